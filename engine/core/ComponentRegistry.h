@@ -1,0 +1,49 @@
+// ComponentRegistry: component classes by name, so that content files can create them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace ovalune {
+
+class ComponentRegistry {
+public:
+    using Factory = std::unique_ptr<Component> (*)();
+    static void add(std::string_view name, Factory factory);
+    /// A new, unattached component of the named class, or nullptr when there is no such class.
+    static std::unique_ptr<Component> create(std::string_view name);
+    static bool has(std::string_view name);
+    static std::vector<std::string> names();
+
+    template <class T>
+    struct Registrar {
+        Registrar() { ComponentRegistry::add(T::kTypeName, &makeComponent<T>); }
+    };
+};
+
+/// Registers a component class for content; write it once in the class's .cpp.
+#define OVALUNE_REGISTER_COMPONENT(Class) \
+    static const ::ovalune::ComponentRegistry::Registrar<Class> ovaluneRegistrar_##Class;
+
+/// Functions that reset the statics of a class when a new engine starts (tests stay independent).
+class StaticResets {
+public:
+    static void add(void (*reset)());
+    static void runAll();
+    struct Registrar {
+        explicit Registrar(void (*reset)()) { StaticResets::add(reset); }
+    };
+};
+
+#define OVALUNE_CONCAT_INNER(a, b) a##b
+#define OVALUNE_CONCAT(a, b) OVALUNE_CONCAT_INNER(a, b)
+/// OVALUNE_STATIC_RESET([] { GamePlay::instance = nullptr; GamePlay::levelNo = 0; });
+#define OVALUNE_STATIC_RESET(fn) \
+    static const ::ovalune::StaticResets::Registrar OVALUNE_CONCAT(ovaluneStaticReset_, __LINE__){fn};
+
+}  // namespace ovalune
