@@ -2,10 +2,10 @@
 # shellcheck shell=bash
 
 # Debian 12 packages the build needs, one list for both scripts.
-# Later issues add their packages here (for example SDL2, Box2D, Bullet, pugixml, libcurl).
 OVALUNE_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libglm-dev nlohmann-json3-dev libcli11-dev
+    libbox2d-dev libbullet-dev libpng-dev libpugixml-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 

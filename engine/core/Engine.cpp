@@ -17,15 +17,23 @@ namespace ovalune {
 namespace {
 Engine* currentEngine = nullptr;
 
-std::vector<Engine::SystemFactory>& systemFactories() {
-    static std::vector<Engine::SystemFactory> f;
+struct SystemEntry {
+    Engine::SystemFactory factory;
+    int order;
+};
+std::vector<SystemEntry>& systemFactories() {
+    static std::vector<SystemEntry> f;
     return f;
 }
 
 constexpr std::uint8_t kListBits[3] = {detail::kHasFixedUpdate, detail::kHasUpdate, detail::kHasLateUpdate};
 }  // namespace
 
-void Engine::registerSystem(SystemFactory f) { systemFactories().push_back(f); }
+void Engine::registerSystem(SystemFactory f, int order) {
+    auto& all = systemFactories();
+    auto at = std::upper_bound(all.begin(), all.end(), order, [](int o, const SystemEntry& e) { return o < e.order; });
+    all.insert(at, SystemEntry{f, order});
+}
 
 Engine& Engine::current() {
     if (!currentEngine) throw std::logic_error("no engine is running");
@@ -47,6 +55,7 @@ Engine::Engine(Options o) {
     for (const std::string& kv : o.configOverrides) config_->applyOverride(kv);
     Application::setPersistentDataPath(o.dataDir.string());
     Application::setHeadless(o.headless);
+    Application::clearQuitRequest();  // a quit belongs to the run that asked for it
 
     settings_ = std::make_unique<SettingsStore>(o.dataDir.empty() ? std::filesystem::path() : o.dataDir / "settings.json");
     settings_->load();
@@ -70,7 +79,7 @@ Engine::Engine(Options o) {
                        "); expected {\"scenes\": [\"Name\", ...]}");
         }
     }
-    for (SystemFactory f : systemFactories()) systems_.push_back(f());
+    for (const SystemEntry& e : systemFactories()) systems_.push_back(e.factory());
 }
 
 Engine::~Engine() {
@@ -123,6 +132,7 @@ void Engine::step(double dt) {
     t.time += t.deltaTime;
     t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime : t.smoothDeltaTime * 0.8f + t.deltaTime * 0.2f;
     routines_.beginFrame(t.frameCount, t.time, t.unscaledTime);
+    for (auto& s : systems_) s->beginFrame();
 
     runStarts();
 

@@ -1,7 +1,8 @@
 // Engine: owns the objects, scenes, clock, routines and services of one run, and runs its frames.
 //
 // The frame, in this order (Engine::step is the only place that runs it):
-//   1. clock       time, deltaTime (unscaled dt clamped at 1/3 s, times timeScale), frame count
+//   1. clock       time, deltaTime (unscaled dt clamped at 1/3 s, times timeScale), frame count;
+//                  then each system's beginFrame (input latches this frame's events)
 //   2. start       Start of every live component that has not started yet (also ones enabled in 2)
 //   3. fixed       while a fixed step of scaled time is due: FixedUpdate, then each system's
 //                  fixedStep (physics step, trigger and contact callbacks)
@@ -43,10 +44,25 @@ namespace ovalune {
 class SettingsStore;
 class AppConfig;
 
+/// Where a system runs among the others in each phase: input latches first, the UI takes the
+/// pointer before colliders, physics steps before anything reads contacts.
+namespace SystemOrder {
+constexpr int Input = -100;
+constexpr int Physics = -50;
+constexpr int UI = -20;
+constexpr int Pointer = -10;
+constexpr int Default = 0;
+constexpr int Animation = 10;
+constexpr int Audio = 20;
+constexpr int Render = 50;
+}  // namespace SystemOrder
+
 /// A part of the engine that takes its turn in the frame (physics, input, rendering...).
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    /// After the clock has advanced, before anything runs (input latching).
+    virtual void beginFrame() {}
     virtual void fixedStep() {}
     virtual void pointerEvents() {}
     virtual void render() {}
@@ -117,8 +133,9 @@ public:
         return nullptr;
     }
     using SystemFactory = std::unique_ptr<EngineSystem> (*)();
-    /// Systems every engine creates, in registration order.
-    static void registerSystem(SystemFactory f);
+    /// Systems every engine creates and runs, by `order` (lower first; see SystemOrder), then
+    /// in registration order.
+    static void registerSystem(SystemFactory f, int order = 0);
 
     /// Calls `fn` on every live object in every loaded scene, depth first (for finds).
     template <class F>
