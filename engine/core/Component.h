@@ -18,6 +18,11 @@ class GameObject;
 class Transform;
 class Fields;
 class Engine;
+class Collider2D;
+struct Collision2D;
+class Collider;
+struct Collision;
+struct ControllerColliderHit;
 
 /// Declares a component class: its registry name and the per-class data the engine needs.
 /// Put it first in the class body; register the class in its .cpp with OVALUNE_REGISTER_COMPONENT.
@@ -49,6 +54,35 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Pointer callbacks (enabled behaviours only), from the pointer system after the fixed steps.
+    virtual void OnMouseDown() {}
+    /// Every frame while the press that began on this object's collider is held, on it or not.
+    virtual void OnMouseDrag() {}
+    /// On the object that was pressed, wherever the pointer is released.
+    virtual void OnMouseUp() {}
+    /// Only when released over the same collider that was pressed.
+    virtual void OnMouseUpAsButton() {}
+
+    // Contact and trigger callbacks, gathered during a fixed step and delivered after it to
+    // every component of both objects (disabled ones too, as the original engine does).
+    // `other` may be null in an exit when the other side was destroyed.
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionStay2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+    virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
+    virtual void OnTriggerStay2D(Collider2D* /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    /// The character controller on this object touched `hit` while moving.
+    virtual void OnControllerColliderHit(const ControllerColliderHit&) {}
+    /// The animator on this object runs its inverse-kinematics pass (set IK goals here).
+    virtual void OnAnimatorIK(int /*layerIndex*/) {}
 
     /// Behaviours can be switched off; other components always count as enabled.
     bool isEnabled() const { return enabled_; }
