@@ -23,6 +23,8 @@ struct Collision2D;
 class Collider;
 struct Collision;
 struct ControllerColliderHit;
+template <class T>
+class Operations;  // engine/core/Operations.h: a class's named operations
 
 /// Declares a component class: its registry name and the per-class data the engine needs.
 /// Put it first in the class body; register the class in its .cpp with OVALUNE_REGISTER_COMPONENT.

@@ -195,8 +195,9 @@ TEST(NrbfSerializerTest, RandomBytesNeverCrash) {
             for (int k = 0; k < 1 + i % 5; ++k) s[rng() % s.size()] = static_cast<char>(rng());
         }
         ReadResult r = read(s);
-        if (r.ok)
+        if (r.ok) {
             for (const Member& m : r.object.members) EXPECT_LE(m.ints.size() * 4 + m.bools.size(), s.size());
+        }
     }
 }
 
