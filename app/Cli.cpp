@@ -1,15 +1,85 @@
+// Cli: the ovalune command line: the game (once the window exists) and headless scenario runs.
 #include "app/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <iostream>
+
+#include "app/ScenarioRunner.h"
+#include "engine/core/Engine.h"
 
 namespace ovalune {
 
 int runCli(int argc, char** argv) {
     CLI::App app{"ovalune: a game about the daily life of an expecting mother and her family"};
-    CLI11_PARSE(app, argc, argv);
-    std::cout << "nothing to run yet\n";
-    return 0;
+    app.require_subcommand(0, 1);
+
+    std::string dataDir;
+    std::vector<std::string> sets;
+    app.add_option("--data-dir", dataDir, "Directory of the settings store, progress and screenshots")
+        ->type_name("DIR");
+    app.add_option("--set", sets, "Override one configuration value (repeatable)")->type_name("KEY=VALUE");
+
+    CLI::App* run = app.add_subcommand("run", "Play a scenario file");
+    bool headless = false;
+    bool freshData = false;
+    std::string script;
+    std::string runDataDir;
+    std::string contentDir;
+    std::vector<std::string> runSets;
+    std::uint32_t seed = Engine::Options{}.seed;
+    double dt = 1.0 / 60.0;
+    run->add_flag("--headless", headless, "Run without a window (the only kind of run this build has)");
+    run->add_option("--script", script, "The scenario file")
+        ->required()
+        ->check(CLI::ExistingFile)
+        ->type_name("FILE");
+    run->add_option("--data-dir", runDataDir, "Directory of the settings store, progress and screenshots")
+        ->type_name("DIR");
+    run->add_option("--seed", seed, "Seed of the shared random generator")->type_name("N");
+    run->add_option("--dt", dt, "Real time per frame in seconds (default 1/60)")
+        ->check(CLI::Range(1e-4, 1.0))
+        ->type_name("SECONDS");
+    run->add_option("--set", runSets, "Override one configuration value (repeatable)")
+        ->type_name("KEY=VALUE");
+    run->add_flag("--fresh-data", freshData, "Empty the data directory before the run (needs --data-dir)");
+    run->add_option("--content-dir", contentDir, "Content folder to play instead of the game's own")
+        ->check(CLI::ExistingDirectory)
+        ->type_name("DIR");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+
+    if (!run->parsed()) {
+        std::cout << "ovalune: the desktop window is not built yet, so there is nothing to open.\n"
+                     "Play a scenario without a window: ovalune run --headless --script FILE\n";
+        return 0;
+    }
+    if (!headless) {
+        std::cerr << "ovalune run: runs with a window need the desktop front end, which is not built yet; "
+                     "add --headless\n";
+        return 2;
+    }
+    if (!runDataDir.empty()) dataDir = runDataDir;
+    if (freshData && dataDir.empty()) {
+        std::cerr << "ovalune run: --fresh-data empties the data directory, so it needs an explicit "
+                     "--data-dir DIR\n";
+        return 2;
+    }
+    sets.insert(sets.end(), runSets.begin(), runSets.end());
+
+    ScenarioRunner::Options o;
+    o.dataDir = dataDir;
+    o.contentDir = contentDir;
+    o.configOverrides = sets;
+    o.seed = seed;
+    o.dt = dt;
+    o.freshData = freshData;
+    ScenarioRunner runner(o, std::cout);
+    return runner.runFile(script);
 }
 
 }  // namespace ovalune

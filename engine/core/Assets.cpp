@@ -24,6 +24,12 @@ Store& store() {
     return s;
 }
 
+// Run-time handles of assets being copied with an object (see Assets::liveHandle).
+std::map<std::uint64_t, std::weak_ptr<Asset>>& liveHandles() {
+    static std::map<std::uint64_t, std::weak_ptr<Asset>> h;
+    return h;
+}
+
 std::map<std::string, Assets::Loader, std::less<>>& loaders() {
     static std::map<std::string, Assets::Loader, std::less<>> l;
     return l;
@@ -69,7 +75,10 @@ OVALUNE_STATIC_RESET([] { Assets::reset(); });
 
 void Assets::registerKind(std::string kind, Loader loader) { loaders()[std::move(kind)] = loader; }
 
-void Assets::reset() { store() = Store{}; }
+void Assets::reset() {
+    store() = Store{};
+    liveHandles().clear();
+}
 
 bool Assets::defined(std::string_view kind, std::string_view name) {
     readManifests();
@@ -98,6 +107,20 @@ std::shared_ptr<Asset> Assets::getAny(std::string_view kind, std::string_view na
     } catch (const std::exception& e) {
         return report(e.what());
     }
+}
+
+std::uint64_t Assets::liveHandle(const std::shared_ptr<Asset>& asset) {
+    auto& h = liveHandles();
+    if (h.size() > 4096) std::erase_if(h, [](const auto& e) { return e.second.expired(); });
+    auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(asset.get()));
+    h[key] = asset;
+    return key;
+}
+
+std::shared_ptr<Asset> Assets::fromLiveHandle(std::uint64_t handle) {
+    auto& h = liveHandles();
+    auto it = h.find(handle);
+    return it == h.end() ? nullptr : it->second.lock();
 }
 
 void Assets::addAny(std::string_view kind, std::shared_ptr<Asset> asset) {

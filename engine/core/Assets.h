@@ -52,6 +52,10 @@ public:
     static void addAny(std::string_view kind, std::shared_ptr<Asset> asset);
     /// Forgets every loaded asset and re-reads the manifests on next use (a new engine does this).
     static void reset();
+    /// A process-local handle for `asset` that fromLiveHandle turns back into it while it lives
+    /// (instantiate copies asset fields this way, so run-time assets survive the copy).
+    static std::uint64_t liveHandle(const std::shared_ptr<Asset>& asset);
+    static std::shared_ptr<Asset> fromLiveHandle(std::uint64_t handle);
 
     template <class T>
     struct Registrar {
@@ -65,15 +69,22 @@ public:
 template <class T>
 concept AssetType = std::is_base_of_v<Asset, T> && requires { T::kAssetKind; };
 
-/// Asset fields are written by name in content ("sprite": "cake"); null or "" is none.
+/// Asset fields are written by name in content ("sprite": "cake"); null or "" is none. Copies of
+/// objects (Ids mode) carry the asset itself as {"live": handle}, so run-time assets survive them.
 template <AssetType T>
 struct FieldCodec<std::shared_ptr<T>> {
-    static void write(const std::shared_ptr<T>& a, Json& out, WriteContext&) {
-        out = a ? Json(a->name()) : Json(nullptr);
+    static void write(const std::shared_ptr<T>& a, Json& out, WriteContext& ctx) {
+        // A copy of an object (Ids mode) keeps the very asset, also one made at run time.
+        if (a && ctx.mode == WriteContext::Mode::Ids) out = Json{{"live", Assets::liveHandle(a)}};
+        else out = a ? Json(a->name()) : Json(nullptr);
     }
     static void read(const Json& j, std::shared_ptr<T>& a, ReadContext& ctx) {
         if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
             a = nullptr;
+            return;
+        }
+        if (j.is_object() && j.contains("live") && j["live"].is_number_unsigned()) {
+            a = std::dynamic_pointer_cast<T>(Assets::fromLiveHandle(j["live"].get<std::uint64_t>()));
             return;
         }
         if (!j.is_string()) failType(j, ctx, (std::string("the name of a ") + T::kAssetKind + " asset").c_str());

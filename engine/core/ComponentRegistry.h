@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Operations.h"
 
 namespace ovalune {
 
@@ -22,7 +23,10 @@ public:
 
     template <class T>
     struct Registrar {
-        Registrar() { ComponentRegistry::add(T::kTypeName, &makeComponent<T>); }
+        Registrar() {
+            ComponentRegistry::add(T::kTypeName, &makeComponent<T>);
+            ClassInfo::add<T>(T::kTypeName);  // its operations and statics, when it declares them
+        }
     };
 };
 

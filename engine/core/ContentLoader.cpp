@@ -18,16 +18,18 @@ public:
     ContentBuilder(const std::string& file, Scene& scene) : file_(file), scene_(scene) {}
 
     GameObject& build(const Json& j, const std::string& parentPath, Transform* parent, bool isTemplate) {
-        std::string where = file_ + ": " + (parentPath.empty() ? "" : parentPath);
-        if (!j.is_object()) throw ContentError(where + ": an object must be a JSON object, got " + j.dump());
+        // Error prefixes are only built when needed: a big scene has thousands of objects.
+        // The object has no path of its own yet: say where it sits.
+        auto where = [&] { return file_ + ": " + (parentPath.empty() ? "a root object" : "a child of " + parentPath); };
+        if (!j.is_object()) throw ContentError(where() + " must be a JSON object, got " + j.dump());
         std::string name = "GameObject";
         if (auto it = j.find("name"); it != j.end()) {
-            if (!it->is_string()) throw ContentError(where + ": \"name\" must be a string");
+            if (!it->is_string()) throw ContentError(where() + ": \"name\" must be a string, got " + it->dump());
             name = it->get<std::string>();
         }
         std::string path = parentPath + "/" + name;
         ReadContext ctx;
-        ctx.where = file_ + ": " + path;
+        ctx.where = joined({file_, ": ", path});
         for (auto it = j.begin(); it != j.end(); ++it) {
             static const char* keys[] = {"name",  "tag",        "layer",   "active", "position",
                                          "rotation", "scale", "components", "children"};
@@ -76,6 +78,16 @@ public:
     }
 
 private:
+    // One allocation per prefix instead of one per piece.
+    static std::string joined(std::initializer_list<std::string_view> parts) {
+        std::size_t n = 0;
+        for (std::string_view p : parts) n += p.size();
+        std::string s;
+        s.reserve(n);
+        for (std::string_view p : parts) s += p;
+        return s;
+    }
+
     template <class T>
     void read(const Json& j, const char* key, T& value, ReadContext& ctx) {
         auto it = j.find(key);
@@ -87,11 +99,12 @@ private:
 
     void buildComponent(GameObject& g, const Json& cj, const std::string& path) {
         ReadContext ctx;
-        ctx.where = file_ + ": " + path;
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+            ctx.where = joined({file_, ": ", path});
             ctx.fail("a component must be {\"type\": \"Class\", \"fields\": {...}}, got " + cj.dump());
+        }
         std::string type = cj["type"].get<std::string>();
-        ctx.where += ": " + type;
+        ctx.where = joined({file_, ": ", path, ": ", type});
         if (type == "Transform") ctx.fail("set the Transform with position, rotation and scale on the object");
         std::unique_ptr<Component> c = ComponentRegistry::create(type);
         if (!c) ctx.fail("unknown component type '" + type + "'");

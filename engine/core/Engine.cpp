@@ -73,7 +73,12 @@ Engine::Engine(Options o) {
         try {
             std::ifstream in(build);
             Json j = Json::parse(in);
-            for (const Json& n : j.at("scenes")) buildList_.push_back(n.get<std::string>());
+            const Json& names = j.at("scenes");
+            // Iterating a JSON string would yield the string itself: insist on an array of names.
+            if (!names.is_array()) throw ContentError("\"scenes\" is not an array");
+            std::vector<std::string> list;
+            for (const Json& n : names) list.push_back(n.get<std::string>());
+            buildList_ = std::move(list);  // all or nothing
         } catch (const std::exception& e) {
             Log::write(build.string() + ": the build list could not be read (" + e.what() +
                        "); expected {\"scenes\": [\"Name\", ...]}");
@@ -111,12 +116,13 @@ template <class F>
 void Engine::runList(int which, F call, const char* phase) {
     std::vector<Component*>& items = lists_[which].items;
     std::size_t i = 0;
+    Component* current = nullptr;  // its slot may read nullptr once it has switched itself off
     while (i < items.size()) {
         try {
             for (; i < items.size(); ++i)
-                if (Component* c = items[i]) call(c);
+                if ((current = items[i])) call(current);
         } catch (const std::exception& e) {
-            if (Component* c = items[i]) logException(*c, phase, e.what());
+            logException(*current, phase, e.what());  // still in memory until the end of the frame
             ++i;
         }
     }
@@ -147,6 +153,7 @@ void Engine::step(double dt) {
     for (auto& s : systems_) s->pointerEvents();
     runList(1, [](Component* c) { c->Update(); }, "Update");
     routines_.runFrame(t.frameCount, t.time, t.unscaledTime);
+    for (auto& s : systems_) s->animate();
     runList(2, [](Component* c) { c->LateUpdate(); }, "LateUpdate");
     for (auto& s : systems_) s->render();
     routines_.runEndOfFrame(t.frameCount);
@@ -602,6 +609,9 @@ void Engine::processSceneLoad() {
     auto async = p.async;
     pendingLoad_.reset();
     commitScene(std::move(staged));
+    // What the new scene's Awake or the callbacks destroyed (a second copy of a kept object, say)
+    // goes now: it never starts.
+    processDestroys();
     if (async) {
         async->progress = 1.0f;
         async->isDone = true;

@@ -9,13 +9,15 @@
 //   4. input       each system's pointerEvents (press/drag/release on colliders, UI clicks)
 //   5. update      Update
 //   6. routines    routines waiting for the next frame, for seconds, or until a condition
-//   7. late        LateUpdate
-//   8. render      each system's render
-//   9. end         routines waiting for the end of the frame
-//  10. destroys    timed destroys that are due, then every object marked for destroy
-//  11. scenes      the pending scene load (old scene torn down, new one awoken, scene-loaded
-//                  callbacks; its Start runs in step 2 of the next frame)
-//  12. persist     the settings store, when something changed
+//   7. animate     each system's animate (animators and animations apply their clips, IK pass)
+//   8. late        LateUpdate
+//   9. render      each system's render
+//  10. end         routines waiting for the end of the frame
+//  11. destroys    timed destroys that are due, then every object marked for destroy
+//  12. scenes      the pending scene load (old scene torn down, new one awoken, scene-loaded
+//                  callbacks, then what they destroyed goes; its Start runs in step 2 of the
+//                  next frame)
+//  13. persist     the settings store, when something changed
 //
 // Lifecycle: an object that becomes active in the hierarchy gets Awake (once) and OnEnable for
 // its enabled components, parents before children; deactivation calls OnDisable and stops the
@@ -65,6 +67,9 @@ public:
     virtual void beginFrame() {}
     virtual void fixedStep() {}
     virtual void pointerEvents() {}
+    /// After Update and routines, before LateUpdate: animation writes its poses here, so
+    /// LateUpdate sees (and may override) this frame's animated values.
+    virtual void animate() {}
     virtual void render() {}
     /// After the old scene's objects are gone and before the new scene's are awoken.
     virtual void sceneUnloaded() {}

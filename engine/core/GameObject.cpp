@@ -1,5 +1,8 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -51,7 +54,14 @@ void GameObject::sendMessage(MessageId id, const MessageArg& arg) const {
         if (c.destroyed_) continue;
         const MessageTable::Entry* e = c.messages_->find(id);
         if (!e) continue;
-        Engine::current().guarded(c, messageName(id).c_str(), [&] { e->thunk(c, e->method, arg); });
+        try {
+            e->thunk(c, e->method, arg);
+        } catch (const std::exception&) {
+            // The message's name is looked up only for the log line: per call it was most of
+            // a broadcast's cost.
+            std::exception_ptr error = std::current_exception();
+            Engine::current().guarded(c, messageName(id).c_str(), [&] { std::rethrow_exception(error); });
+        }
         if (destroyed_) return;
     }
 }
@@ -59,8 +69,18 @@ void GameObject::sendMessage(MessageId id, const MessageArg& arg) const {
 void GameObject::broadcastMessage(MessageId id, const MessageArg& arg) const {
     if (!activeInHierarchy_ || destroyed_) return;
     sendMessage(id, arg);
-    for (std::size_t i = 0; i < transform_->childCount(); ++i)
-        transform_->getChild(i).gameObject().broadcastMessage(id, arg);
+    if (destroyed_) return;
+    const std::vector<Transform*>& ch = transform_->children_;
+    for (std::size_t i = 0; i < ch.size(); ++i) {
+        Transform* t = ch[i];
+        t->gameObject().broadcastMessage(id, arg);
+        if (destroyed_) return;
+        if (i < ch.size() && ch[i] == t) continue;
+        // A handler re-parented or destroyed this child: go on after it, or with the sibling
+        // that moved into its slot (unsigned wrap-around at 0 is undone by ++i).
+        auto it = std::find(ch.begin(), ch.end(), t);
+        i = it != ch.end() ? static_cast<std::size_t>(it - ch.begin()) : i - 1;
+    }
 }
 
 namespace {

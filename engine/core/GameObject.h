@@ -29,8 +29,17 @@ constexpr std::uint8_t callbackBits() {
     return b;
 }
 
+// The class whose `messages` declaration T sees: T itself, or the base it inherits it from.
+template <class B>
+B messagesOwner(void (*)(Messages<B>&));
+
 template <class T>
 const MessageTable& messageTableOf() {
+    if constexpr (requires { messagesOwner(&T::messages); }) {
+        using Owner = decltype(messagesOwner(&T::messages));
+        // A subclass without a table of its own answers with its base's handlers.
+        if constexpr (!std::is_same_v<Owner, T> && std::is_base_of_v<Owner, T>) return messageTableOf<Owner>();
+    }
     static const Messages<T> table = [] {
         Messages<T> t;
         if constexpr (requires(Messages<T>& m) { T::messages(m); }) T::messages(t);
@@ -39,6 +48,15 @@ const MessageTable& messageTableOf() {
     return table;
 }
 }  // namespace detail
+
+template <class T>
+template <class B>
+    requires std::is_base_of_v<B, T>
+void Messages<T>::inherit() {
+    // The base's thunks cast to B&, which a T is.
+    const MessageTable& base = detail::messageTableOf<B>();
+    entries_.insert(entries_.end(), base.entries().begin(), base.entries().end());
+}
 
 /// Creates a component of class T with its per-class data filled in (not yet attached).
 template <class T>

@@ -40,6 +40,7 @@ public:
         return nullptr;
     }
     bool empty() const { return entries_.empty(); }
+    const std::vector<Entry>& entries() const { return entries_; }
 
 protected:
     std::vector<Entry> entries_;
@@ -75,6 +76,10 @@ public:
             (static_cast<T&>(c).*fn)(value);
         });
     }
+    /// Takes over every handler of base class B (call it first; later `on` calls add to them).
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    void inherit();
 
 private:
     template <class M>
@@ -82,6 +87,8 @@ private:
         static_assert(sizeof(M) <= sizeof(Entry::method));
         Entry e{internMessage(name), thunk, {}};
         std::memcpy(e.method, &method, sizeof(M));
+        for (Entry& old : entries_)
+            if (old.id == e.id) return void(old = e);  // a subclass's handler replaces an inherited one
         entries_.push_back(e);
     }
 };

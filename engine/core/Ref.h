@@ -11,8 +11,6 @@ namespace ovalune {
 
 template <class T>
 class Ref {
-    static_assert(std::is_base_of_v<Object, T> || std::is_same_v<T, Object>, "Ref<T> needs an Object type");
-
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -23,7 +21,11 @@ public:
     Ref(const Ref<U>& other) : id_(other.id()) {}
 
     /// The target, or nullptr when there is none or it has been destroyed.
-    T* get() const { return static_cast<T*>(ObjectRegistry::lookup(id_)); }
+    T* get() const {
+        // Checked here rather than at class scope so that a class can hold a Ref to its own kind.
+        static_assert(std::is_base_of_v<Object, T> || std::is_same_v<T, Object>, "Ref<T> needs an Object type");
+        return static_cast<T*>(ObjectRegistry::lookup(id_));
+    }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return &deref(); }
     T& operator*() const { return deref(); }

@@ -123,7 +123,11 @@ void ReadContext::readRef(const Json& j, std::function<bool(Object*)> assign, co
     }
     t.typeName = typeName;
     std::string field = fieldPathString();
-    std::string context = where + (where.empty() || field.empty() ? "" : ".") + field;
+    std::string context;
+    context.reserve(where.size() + 1 + field.size());
+    context += where;
+    if (!where.empty() && !field.empty()) context += '.';
+    context += field;
     if (defer) {
         defer(std::move(t), std::move(assign), context);
         return;
@@ -155,6 +159,7 @@ Json writeRefJson(Object* o, ObjectId id, WriteContext& ctx) {
 }
 
 void JsonFieldReader::visit(const char* name, void* value, const FieldType& type) {
+    if (known_.empty()) known_.reserve(8);  // one allocation for a typical class's fields
     known_.emplace_back(name);
     auto it = obj_.find(name);
     if (it == obj_.end()) return;

@@ -7,6 +7,11 @@
 //       co_await OtherSequence();         // runs nested, owned by the same component
 //   }
 //   startRoutine(ILevelUp(0.5f));         // runs synchronously to its first wait
+//
+// GCC 12 destroys twice a lambda or aggregate temporary with non-trivial members (a by-value
+// std::string capture, a struct holding one) when it is built inside the co_await expression:
+// `co_await until([name] { ... })` frees `name` twice. Name such a lambda first
+// (`auto ready = [name] { ... }; co_await until(ready);`); captures by reference are fine.
 #pragma once
 
 #include <coroutine>

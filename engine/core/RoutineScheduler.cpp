@@ -250,20 +250,28 @@ void RoutineScheduler::runFrame(std::int64_t frame, double time, double unscaled
     for (RoutineId id : waiting) {
         Rec* r = rec(id);
         if (!r || r->wait != Wait::Until) continue;
-        bool ready = false;
-        if (r->waitFrame != frame) {
-            try {
-                ready = r->pred();
-            } catch (const std::exception& e) {
-                Log::write(std::string(r->owner->typeName()) + ": until() condition failed: " + e.what());
-                stop(id);
-                continue;
-            }
+        if (r->waitFrame == frame) {
+            until_.push_back(id);
+            continue;
         }
+        // The condition may stop its own routine (switching the owner off), which frees the
+        // record: call it from here, not from inside the record.
+        std::function<bool()> pred = std::move(r->pred);
+        const Component* owner = r->owner;  // its memory outlives this frame even if destroyed now
+        bool ready = false;
+        try {
+            ready = pred();
+        } catch (const std::exception& e) {
+            Log::write(std::string(owner->typeName()) + ": until() condition failed: " + e.what());
+            stop(id);
+            continue;
+        }
+        r = rec(id);
+        if (!r || r->wait != Wait::Until) continue;  // stopped by its own condition
         if (ready) {
-            rec(id)->pred = nullptr;
             resume(id);
         } else {
+            r->pred = std::move(pred);
             until_.push_back(id);
         }
     }
@@ -296,10 +304,14 @@ bool Routine::NestedAwaiter::await_suspend(Routine::Handle waiter) {
     Component* owner = s.owner(parent);
     if (!owner) return false;
     RoutineHandle h = s.start(*owner, std::move(child));
-    if (!s.running(h.id())) return false;  // finished without waiting
-    s.waitFor(parent, h.id());
-    s.setNested(parent, h.id());
-    return true;
+    bool childWaits = s.running(h.id());
+    if (childWaits) {
+        s.waitFor(parent, h.id());
+        s.setNested(parent, h.id());
+    }
+    // A child that stopped us on its way (switched the owner off, say) ends us at this wait,
+    // even when it finished without waiting.
+    return childWaits || s.stopping(parent);
 }
 
 void SecondsAwaiter::await_suspend(Routine::Handle h) {

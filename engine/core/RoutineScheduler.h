@@ -32,7 +32,15 @@ public:
     void stop(RoutineId id);
     void stopAll(Component& owner);
     bool running(RoutineId id) const;
+    /// True once the routine is gone or has been told to stop (it may still be on the stack).
+    bool stopping(RoutineId id) const {
+        const Rec* r = rec(id);
+        return !r || r->killed;
+    }
     std::size_t count() const { return live_; }
+    /// True when a routine waits for the end of this frame (the window then hands the drawn frame
+    /// to ScreenCapture, so a routine that reads the screen there sees the picture).
+    bool endOfFrameWaiting() const { return !endOfFrame_.empty(); }
 
     // Called by the awaiters.
     void waitSeconds(RoutineId id, double deadline, bool realtime);

@@ -50,6 +50,13 @@ public:
     /// Built-in shapes centred on the origin.
     static std::shared_ptr<Mesh> cube(glm::vec3 size = glm::vec3(1));
     static std::shared_ptr<Mesh> quad(glm::vec2 size = glm::vec2(1));
+    /// A flat grid of 10 x 10 cells in the xz plane facing +y (10 x 10 units at size 1).
+    static std::shared_ptr<Mesh> plane(glm::vec2 size = glm::vec2(1));
+    /// Spheres, cylinders and capsules fill a box of `size` (1 x 1 x 1, 1 x 2 x 1, 1 x 2 x 1 by
+    /// default), their axis along y.
+    static std::shared_ptr<Mesh> sphere(glm::vec3 size = glm::vec3(1));
+    static std::shared_ptr<Mesh> cylinder(glm::vec3 size = glm::vec3(1, 2, 1));
+    static std::shared_ptr<Mesh> capsule(glm::vec3 size = glm::vec3(1, 2, 1));
 
 private:
     std::vector<std::vector<int>> submeshes_;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Assets.h"
@@ -24,9 +26,31 @@ protected:
     int width_ = 0, height_ = 0;
 };
 
+/// Read access to the CPU pixels of any texture that keeps them (Texture2D, a created
+/// RenderTexture), for shader passes, blits and captures. Valid until those pixels are replaced.
+struct PixelView {
+    int width = 0, height = 0;
+    const Color* data = nullptr;  // row-major from the bottom row
+
+    /// The view of a Texture2D or a created RenderTexture; empty for null or anything else.
+    static PixelView of(const Texture* texture);
+    explicit operator bool() const { return data != nullptr && width > 0 && height > 0; }
+    /// Clamped to the edges, as a sampler in clamp mode reads; clear when empty.
+    Color at(int x, int y) const;
+    /// Bilinear at normalised coordinates (pixel i's centre is at (i + 0.5) / size), clamped to the edges.
+    Color sample(float u, float v) const;
+    Color sample(glm::vec2 uv) const { return sample(uv.x, uv.y); }
+    /// (1 / width, 1 / height): one pixel in normalised coordinates.
+    glm::vec2 texelSize() const;
+};
+
 class Texture2D : public Texture {
 public:
     static std::shared_ptr<Asset> load(const std::string& name, const Json& def, const std::filesystem::path& contentDir);
+
+    /// Largest side and pixel count a texture may have (decoded images beyond it are refused).
+    static constexpr int kMaxSide = 8192;
+    static constexpr long long kMaxPixels = 4096LL * 4096LL;
 
     Texture2D() = default;
     Texture2D(int width, int height, Color fill = Color::clear());
@@ -44,6 +68,10 @@ public:
     /// Counts up on every change (the window re-uploads a changed texture).
     std::uint64_t version() const { return version_; }
     void apply() { ++version_; }
+
+    /// Replaces size and pixels with a decoded PNG image. On failure keeps everything as it was and
+    /// gives the reason in `error`.
+    bool loadImage(std::string_view pngBytes, std::string* error = nullptr);
 
 private:
     std::vector<Color> pixels_;

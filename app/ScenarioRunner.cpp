@@ -1,0 +1,839 @@
+// ScenarioRunner: parses scenario files and plays them against a headless engine.
+#include "app/ScenarioRunner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "app/FieldPath.h"
+#include "app/ScenarioOperations.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/Application.h"
+#include "engine/io/SettingsStore.h"
+
+namespace ovalune {
+
+namespace {
+
+// A wait in scaled time gives up after this many frames (a time scale of 0 never gets there).
+constexpr long kMaxWaitFrames = 1'000'000;
+
+struct Token {
+    std::string text;  // quotes removed and escapes decoded for quoted tokens
+    bool quoted = false;
+    std::size_t begin = 0;  // offset in the line
+};
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+// '#' starts a comment at the start of a line or after a space, outside double quotes
+// (so "#FF8800" colours and names with # in them survive).
+std::string_view stripComment(std::string_view line) {
+    bool inQuote = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (inQuote) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inQuote = false;
+        } else if (c == '"') {
+            inQuote = true;
+        } else if (c == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
+std::size_t skipQuoted(std::string_view s, std::size_t i) {
+    for (++i; i < s.size(); ++i) {
+        if (s[i] == '\\')
+            ++i;
+        else if (s[i] == '"')
+            return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error) {
+    std::size_t i = 0;
+    while (true) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) return true;
+        Token t;
+        t.begin = i;
+        char c = line[i];
+        if (c == '"') {
+            std::size_t end = skipQuoted(line, i);
+            if (end == std::string_view::npos) {
+                error = "a string has no closing '\"'";
+                return false;
+            }
+            try {
+                t.text = Json::parse(line.substr(i, end - i)).get<std::string>();
+            } catch (const std::exception&) {
+                error = "bad escape in " + std::string(line.substr(i, end - i));
+                return false;
+            }
+            t.quoted = true;
+            i = end;
+        } else if (c == '[' || c == '{') {
+            int depth = 0;
+            std::size_t j = i;
+            for (; j < line.size(); ++j) {
+                if (line[j] == '"') {
+                    j = skipQuoted(line, j);
+                    if (j == std::string_view::npos) break;
+                    --j;
+                } else if (line[j] == '[' || line[j] == '{') {
+                    ++depth;
+                } else if (line[j] == ']' || line[j] == '}') {
+                    if (--depth == 0) break;
+                }
+            }
+            if (j == std::string_view::npos || j >= line.size()) {
+                error = std::string("'") + c + "' is not closed";
+                return false;
+            }
+            t.text = std::string(line.substr(i, j + 1 - i));
+            i = j + 1;
+        } else {
+            std::size_t j = i;
+            while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+            t.text = std::string(line.substr(i, j - i));
+            i = j;
+        }
+        out.push_back(std::move(t));
+    }
+}
+
+// The tokens of one line after its verb.
+struct Args {
+    std::string_view line;
+    std::vector<Token> tokens;
+    std::size_t pos = 0;
+
+    bool atEnd() const { return pos >= tokens.size(); }
+    std::size_t left() const { return tokens.size() - pos; }
+    const Token& next() { return tokens[pos++]; }
+    const Token& peek(std::size_t ahead = 0) const { return tokens[pos + ahead]; }
+    /// Everything from the next token to the end of the line, as written; consumes it.
+    std::string rest() {
+        std::string s = atEnd() ? "" : std::string(trim(line.substr(tokens[pos].begin)));
+        pos = tokens.size();
+        return s;
+    }
+};
+
+using Parser = bool (*)(Args&, ScenarioCommand&, std::string&);
+
+bool fail(std::string& error, std::string message) {
+    error = std::move(message);
+    return false;
+}
+
+bool noMore(Args& a, std::string& error) {
+    if (a.atEnd()) return true;
+    return fail(error, "unexpected '" + a.peek().text + "' at the end");
+}
+
+bool needToken(Args& a, std::string& error, const char* what) {
+    if (!a.atEnd()) return true;
+    return fail(error, std::string(what) + " is missing");
+}
+
+bool numberOf(std::string_view text, double& out) {
+    try {
+        Json j = Json::parse(text);
+        if (!j.is_number()) return false;
+        out = j.get<double>();
+        return std::isfinite(out);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool parseRange(std::string_view text, ScenarioCommand& c, std::string& error) {
+    std::size_t dots = text.find("..");
+    double low = 0, high = 0;
+    if (dots == std::string_view::npos || !numberOf(text.substr(0, dots), low) ||
+        !numberOf(text.substr(dots + 2), high))
+        return fail(error, "expected a range LOW..HIGH of numbers, got '" + std::string(text) + "'");
+    if (low > high) return fail(error, "the range " + std::string(text) + " is empty (LOW is above HIGH)");
+    c.range = true;
+    c.values = {low, high};
+    return true;
+}
+
+// "in LOW..HIGH" as the last two tokens.
+bool isRangeForm(const Args& a) {
+    return a.left() == 2 && !a.peek().quoted && a.peek().text == "in" &&
+           a.peek(1).text.find("..") != std::string::npos;
+}
+
+bool valueToken(const Token& t, Json& out, std::string& error) {
+    if (t.quoted) {
+        out = t.text;
+        return true;
+    }
+    return parseValue(t.text, out, error);
+}
+
+bool parseNone(Args& a, ScenarioCommand&, std::string& error) {
+    return noMore(a, error);
+}
+
+bool parseName(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a name")) return false;
+    c.words.push_back(a.next().text);
+    return noMore(a, error);
+}
+
+bool parseCount(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a frame count")) return false;
+    const Token& t = a.next();
+    double n = 0;
+    if (!numberOf(t.text, n) || n < 0 || n != std::floor(n) || n > 1e8)
+        return fail(error, "expected a whole number of frames, got '" + t.text + "'");
+    c.values.push_back(static_cast<long>(n));
+    return noMore(a, error);
+}
+
+bool parseSeconds(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a number of seconds")) return false;
+    const Token& t = a.next();
+    double s = 0;
+    if (!numberOf(t.text, s) || s < 0)
+        return fail(error, "expected seconds (a number, 0 or more), got '" + t.text + "'");
+    c.values.push_back(s);
+    return noMore(a, error);
+}
+
+bool parseObjectPath(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "an object path")) return false;
+    const Token& t = a.next();
+    if (!checkObjectPath(t.text, error)) return false;
+    c.words.push_back(t.text);
+    return noMore(a, error);
+}
+
+bool parsePrefSet(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a key")) return false;
+    c.words.push_back(a.next().text);
+    if (!needToken(a, error, "a type (int, float or string)")) return false;
+    std::string type = a.next().text;
+    if (type != "int" && type != "float" && type != "string")
+        return fail(error, "the type is int, float or string, not '" + type + "'");
+    c.words.push_back(type);
+    if (!needToken(a, error, "a value")) return false;
+    if (type == "string") {
+        if (a.left() == 1 && a.peek().quoted)
+            c.values.push_back(a.next().text);
+        else
+            c.values.push_back(a.rest());
+        return true;
+    }
+    const Token& t = a.next();
+    double v = 0;
+    if (!numberOf(t.text, v)) return fail(error, "expected a number, got '" + t.text + "'");
+    if (type == "int") {
+        if (v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0)
+            return fail(error, "expected a whole number that fits an int, got '" + t.text + "'");
+        c.values.push_back(static_cast<int>(v));
+    } else {
+        c.values.push_back(static_cast<float>(v));
+    }
+    return noMore(a, error);
+}
+
+bool parseFieldTargetWord(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "PATH.FIELD")) return false;
+    const Token& t = a.next();
+    FieldTarget target;
+    if (!parseFieldTarget(t.text, target, error)) return false;
+    c.words.push_back(t.text);
+    return true;
+}
+
+bool parseRestValue(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a value")) return false;
+    Json v;
+    if (a.left() == 1) {
+        if (!valueToken(a.next(), v, error)) return false;
+    } else if (!parseValue(a.rest(), v, error)) {
+        return false;
+    }
+    c.values.push_back(std::move(v));
+    return true;
+}
+
+bool parseSet(Args& a, ScenarioCommand& c, std::string& error) {
+    return parseFieldTargetWord(a, c, error) && parseRestValue(a, c, error);
+}
+
+bool parseCall(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a path")) return false;
+    std::string path = a.next().text;
+    std::size_t colon = path.rfind(':');
+    bool ok = colon != std::string::npos && isIdentifier(path.substr(colon + 1))
+                  ? checkComponentPath(path, error)
+                  : checkObjectPath(path, error);
+    if (!ok) return false;
+    c.words.push_back(path);
+    if (!needToken(a, error, "an operation")) return false;
+    std::string op = a.next().text;
+    if (!isIdentifier(op)) return fail(error, "'" + op + "' is not an operation name");
+    c.words.push_back(op);
+    while (!a.atEnd()) {
+        Json v;
+        if (!valueToken(a.next(), v, error)) return false;
+        c.values.push_back(std::move(v));
+    }
+    return true;
+}
+
+// A text to compare: one quoted string, or the rest of the line as written.
+bool parseText(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a text")) return false;
+    if (a.peek().quoted) {
+        c.words.push_back(a.next().text);
+        return noMore(a, error);
+    }
+    c.words.push_back(a.rest());
+    return true;
+}
+
+bool parseExpectText(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "an object path")) return false;
+    const Token& t = a.next();
+    if (!checkObjectPath(t.text, error)) return false;
+    c.words.push_back(t.text);
+    return parseText(a, c, error);
+}
+
+bool parseTimescale(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a time scale")) return false;
+    const Token& t = a.next();
+    double v = 0;
+    if (!numberOf(t.text, v)) return fail(error, "expected a number, got '" + t.text + "'");
+    c.values.push_back(v);
+    return noMore(a, error);
+}
+
+bool parseExpectField(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!parseFieldTargetWord(a, c, error)) return false;
+    if (isRangeForm(a)) {
+        a.next();
+        return parseRange(a.next().text, c, error);
+    }
+    return parseRestValue(a, c, error);
+}
+
+bool parseExpectPref(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a key")) return false;
+    c.words.push_back(a.next().text);
+    if (isRangeForm(a)) {
+        a.next();
+        return parseRange(a.next().text, c, error);
+    }
+    if (!needToken(a, error, "a value")) return false;
+    if (a.left() == 1 && a.peek().quoted) {
+        c.words.push_back(a.peek().text);
+        c.values.push_back(a.next().text);
+        return true;
+    }
+    std::string raw = a.rest();
+    Json v;
+    std::string ignored;
+    if (!parseValue(raw, v, ignored)) v = raw;  // a string with spaces
+    c.words.push_back(raw);
+    c.values.push_back(std::move(v));
+    return true;
+}
+
+bool parseFile(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a file path")) return false;
+    std::string rel = a.next().text;
+    std::filesystem::path p(rel);
+    if (p.is_absolute() || std::any_of(p.begin(), p.end(), [](const auto& part) { return part == ".."; }))
+        return fail(error, "'" + rel + "' must be a path inside the data directory (relative, without ..)");
+    c.words.push_back(rel);
+    return noMore(a, error);
+}
+
+// Commands that arrive with the input system; named here so that scripts get a clear message.
+constexpr const char* kInputCommands[] = {"tap",  "press", "release", "drag",      "key",
+                                          "type", "click", "walk",    "screenshot"};
+
+double actualNumber(const Json& j) {
+    return j.get<double>();
+}
+
+bool inRange(double v, double low, double high) {
+    double tol = 1e-5 * std::max({1.0, std::fabs(low), std::fabs(high)});
+    return v >= low - tol && v <= high + tol;
+}
+
+std::string inactiveReason(const GameObject& g) {
+    if (!g.activeSelf()) return "inactive (activeSelf false)";
+    for (const Transform* t = g.transform().parent(); t; t = t->parent())
+        if (!t->gameObject().activeSelf()) return "inactive (its parent " + t->path() + " is inactive)";
+    return "inactive";
+}
+
+std::string prefShown(const SettingsStore& s, const std::string& key) {
+    switch (s.typeOf(key)) {
+        case SettingsStore::Type::Int:
+            return std::to_string(s.getInt(key)) + " (int)";
+        case SettingsStore::Type::Float:
+            return showValue(Json(static_cast<double>(s.getFloat(key)))) + " (float)";
+        case SettingsStore::Type::String:
+            return Json(s.getString(key)).dump() + " (string)";
+        case SettingsStore::Type::None:
+            break;
+    }
+    return "no such key";
+}
+
+}  // namespace
+
+struct ScenarioRunner::Spec {
+    const char* verb;
+    const char* form;
+    bool check;
+    Parser parse;
+    void (ScenarioRunner::*run)(const ScenarioCommand&);
+};
+
+const std::vector<ScenarioRunner::Spec>& ScenarioRunner::specs() {
+    static const std::vector<Spec> table = {
+        {"pref set", "pref set KEY int|float|string VALUE", false, parsePrefSet, &ScenarioRunner::prefSet},
+        {"pref clear", "pref clear", false, parseNone, &ScenarioRunner::prefClear},
+        {"scene", "scene NAME", false, parseName, &ScenarioRunner::scene},
+        {"frames", "frames N", false, parseCount, &ScenarioRunner::frames},
+        {"wait", "wait SECONDS", false, parseSeconds, &ScenarioRunner::wait},
+        {"realwait", "realwait SECONDS", false, parseSeconds, &ScenarioRunner::realwait},
+        {"set", "set PATH.FIELD VALUE", false, parseSet, &ScenarioRunner::set},
+        {"call", "call PATH OPERATION [ARG...]", false, parseCall, &ScenarioRunner::call},
+        {"expect active", "expect active PATH", true, parseObjectPath, &ScenarioRunner::expectActive},
+        {"expect inactive", "expect inactive PATH", true, parseObjectPath, &ScenarioRunner::expectInactive},
+        {"expect text", "expect text PATH \"TEXT\"", true, parseExpectText, &ScenarioRunner::expectText},
+        {"expect scene", "expect scene NAME", true, parseName, &ScenarioRunner::expectScene},
+        {"expect timescale", "expect timescale VALUE", true, parseTimescale,
+         &ScenarioRunner::expectTimescale},
+        {"expect field", "expect field PATH.FIELD VALUE | PATH.FIELD in LOW..HIGH", true, parseExpectField,
+         &ScenarioRunner::expectField},
+        {"expect pref", "expect pref KEY VALUE | KEY in LOW..HIGH", true, parseExpectPref,
+         &ScenarioRunner::expectPref},
+        {"expect nopref", "expect nopref KEY", true, parseName, &ScenarioRunner::expectNopref},
+        {"expect log", "expect log \"TEXT\"", true, parseText, &ScenarioRunner::expectLog},
+        {"expect nolog", "expect nolog \"TEXT\"", true, parseText, &ScenarioRunner::expectNolog},
+        {"expect file", "expect file RELPATH", true, parseFile, &ScenarioRunner::expectFile},
+    };
+    return table;
+}
+
+const ScenarioRunner::Spec* ScenarioRunner::specFor(std::string_view verb) {
+    for (const Spec& s : specs())
+        if (verb == s.verb) return &s;
+    return nullptr;
+}
+
+ScenarioRunner::LineKind ScenarioRunner::parseLine(std::string_view line, int number, ScenarioCommand& out,
+                                                   std::string& error) {
+    std::string_view body = trim(stripComment(line));
+    if (body.empty()) return LineKind::Blank;
+    Args a;
+    a.line = body;
+    if (!tokenize(body, a.tokens, error)) return LineKind::Error;
+    const Spec* spec = nullptr;
+    if (a.tokens.size() >= 2 && !a.tokens[0].quoted) {
+        spec = specFor(a.tokens[0].text + " " + a.tokens[1].text);
+        if (spec) a.pos = 2;
+    }
+    if (!spec && !a.tokens[0].quoted) {
+        spec = specFor(a.tokens[0].text);
+        if (spec) a.pos = 1;
+    }
+    if (!spec) {
+        const std::string& first = a.tokens[0].text;
+        auto names = [](bool checks) {
+            std::string s;
+            for (const Spec& sp : specs()) {
+                std::string_view v = sp.verb;
+                bool isCheck = v.rfind("expect ", 0) == 0;
+                if (isCheck != checks) continue;
+                if (checks) v.remove_prefix(7);
+                s += (s.empty() ? "" : ", ") + std::string(v);
+            }
+            return s;
+        };
+        if (std::find(std::begin(kInputCommands), std::end(kInputCommands), first) !=
+            std::end(kInputCommands))
+            error = "'" + first + "' comes with the input system, which this build does not have yet";
+        else if (first == "expect")
+            error = "unknown check 'expect" + (a.tokens.size() > 1 ? " " + a.tokens[1].text : std::string()) +
+                    "' (checks: " + names(true) + ")";
+        else if (first == "pref")
+            error = "unknown pref command (pref set KEY int|float|string VALUE, pref clear)";
+        else
+            error = "unknown command '" + first + "' (commands: " + names(false) + ", expect ...)";
+        return LineKind::Error;
+    }
+    out = {};
+    out.line = number;
+    out.text = std::string(body);
+    out.verb = spec->verb;
+    out.check = spec->check;
+    if (!spec->parse(a, out, error)) {
+        error += " (form: " + std::string(spec->form) + ")";
+        return LineKind::Error;
+    }
+    return LineKind::Command;
+}
+
+ScenarioScript ScenarioRunner::parse(std::string_view script) {
+    ScenarioScript s;
+    int number = 0;
+    std::size_t start = 0;
+    while (start <= script.size()) {
+        std::size_t nl = script.find('\n', start);
+        std::string_view line =
+            script.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        ++number;
+        ScenarioCommand c;
+        std::string error;
+        switch (parseLine(line, number, c, error)) {
+            case LineKind::Command:
+                s.commands.push_back(std::move(c));
+                break;
+            case LineKind::Error:
+                s.errors.push_back("line " + std::to_string(number) + ": " + error + ": " +
+                                   std::string(trim(line)));
+                break;
+            case LineKind::Blank:
+                break;
+        }
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- running
+
+ScenarioRunner::ScenarioRunner(Options options, std::ostream& out)
+    : options_(std::move(options)), out_(out) {}
+
+int ScenarioRunner::runFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    if (in) ss << in.rdbuf();
+    if (!in) {
+        out_ << "FAIL: cannot read the scenario file " << file.string() << "\n";
+        ++failed_;
+        summary();
+        return 1;
+    }
+    return run(ss.str());
+}
+
+void ScenarioRunner::summary() {
+    out_ << passed_ << " passed, " << failed_ << " failed" << std::endl;
+}
+
+int ScenarioRunner::run(std::string_view text) {
+    ScenarioScript script = parse(text);
+    if (!script.errors.empty()) {
+        for (const std::string& e : script.errors) out_ << "FAIL " << e << "\n";
+        out_ << "(the scenario did not run: fix the lines above)\n";
+        failed_ += static_cast<int>(script.errors.size());
+        summary();
+        return 1;
+    }
+    logStart_ = Log::lines().size();
+    if (options_.freshData && options_.dataDir.empty()) {
+        out_ << "FAIL: --fresh-data empties the data directory, so it needs an explicit --data-dir DIR\n";
+        ++failed_;
+        summary();
+        return 1;
+    }
+    dataDir_ = resolveDataDir(options_.dataDir);
+    std::string error;
+    if (options_.freshData && !emptyDirectory(dataDir_, error)) {
+        out_ << "FAIL: --fresh-data: " << error << "\n";
+        ++failed_;
+        summary();
+        return 1;
+    }
+
+    Engine::Options eo;
+    eo.dataDir = dataDir_;
+    eo.contentDir = options_.contentDir;
+    eo.configOverrides = options_.configOverrides;
+    eo.seed = options_.seed;
+    eo.headless = true;
+    Engine engine(eo);
+    engine_ = &engine;
+    struct Unbind {
+        Engine*& e;
+        ~Unbind() { e = nullptr; }
+    } unbind{engine_};
+
+    // Settings given before anything else are in place when the start-up scene wakes, as if an
+    // earlier run had stored them.
+    std::size_t i = 0;
+    for (; i < script.commands.size() && script.commands[i].verb.rfind("pref ", 0) == 0; ++i)
+        execute(script.commands[i]);
+
+    if (!engine.startUp(options_.dt)) {
+        std::string name =
+            engine.buildList().empty() ? "(none: the build list is empty)" : engine.buildList()[0];
+        out_ << "FAIL start-up: the start-up scene " << name << " did not load (" << lastLogLine() << ")\n";
+        ++failed_;
+        summary();
+        return 1;
+    }
+    for (; i < script.commands.size(); ++i) execute(script.commands[i]);
+    summary();
+    return failed_ > 0 ? 1 : 0;
+}
+
+void ScenarioRunner::execute(const ScenarioCommand& c) {
+    const Spec* spec = specFor(c.verb);
+    try {
+        (this->*spec->run)(c);
+    } catch (const std::exception& e) {
+        actionFailed(c, std::string("error: ") + e.what());
+    }
+}
+
+void ScenarioRunner::report(const ScenarioCommand& c, bool ok, const std::string& detail) {
+    if (ok) {
+        ++passed_;
+        out_ << "PASS line " << c.line << ": " << c.text << std::endl;
+    } else {
+        ++failed_;
+        out_ << "FAIL line " << c.line << ": " << c.text << " (" << detail << ")" << std::endl;
+    }
+}
+
+void ScenarioRunner::actionFailed(const ScenarioCommand& c, const std::string& detail) {
+    ++failed_;
+    out_ << "FAIL line " << c.line << ": " << c.text << " (" << detail << ")" << std::endl;
+}
+
+void ScenarioRunner::step() {
+    engine_->step(options_.dt);
+}
+
+std::string ScenarioRunner::lastLogLine() const {
+    const auto& lines = Log::lines();
+    if (lines.size() <= logStart_) return "nothing was logged";
+    return "last log line: " + lines.back();
+}
+
+// ---- actions
+
+void ScenarioRunner::prefSet(const ScenarioCommand& c) {
+    SettingsStore& s = engine_->settings();
+    const std::string& key = c.words[0];
+    const std::string& type = c.words[1];
+    if (type == "int")
+        s.setInt(key, c.values[0].get<int>());
+    else if (type == "float")
+        s.setFloat(key, c.values[0].get<float>());
+    else
+        s.setString(key, c.values[0].get<std::string>());
+}
+
+void ScenarioRunner::prefClear(const ScenarioCommand&) {
+    engine_->settings().deleteAll();
+}
+
+void ScenarioRunner::scene(const ScenarioCommand& c) {
+    int before = engine_->scenesLoaded();
+    SceneManager::loadScene(c.words[0]);
+    if (!engine_->sceneLoadPending()) {
+        actionFailed(c, "the load was refused; " + lastLogLine());
+        return;
+    }
+    step();  // the load happens at the end of this frame
+    if (engine_->scenesLoaded() == before) {
+        actionFailed(c, "the scene did not load; " + lastLogLine());
+        return;
+    }
+    step();  // and its objects start in the next
+}
+
+void ScenarioRunner::frames(const ScenarioCommand& c) {
+    for (long n = c.values[0].get<long>(); n > 0; --n) step();
+}
+
+void ScenarioRunner::wait(const ScenarioCommand& c) {
+    double seconds = c.values[0].get<double>();
+    double start = engine_->time().time;
+    double target = start + seconds;
+    for (long n = 0; engine_->time().time < target - 1e-9; ++n) {
+        if (n >= kMaxWaitFrames) {
+            actionFailed(c, "scaled time advanced " + showValue(engine_->time().time - start) + " of " +
+                                showValue(seconds) + " s in " + std::to_string(kMaxWaitFrames) +
+                                " frames (timescale " + showValue(engine_->time().timeScale) + ")");
+            return;
+        }
+        step();
+    }
+}
+
+void ScenarioRunner::realwait(const ScenarioCommand& c) {
+    double target = engine_->time().unscaledTime + c.values[0].get<double>();
+    while (engine_->time().unscaledTime < target - 1e-9) step();
+}
+
+void ScenarioRunner::set(const ScenarioCommand& c) {
+    FieldTarget target;
+    FieldAccess field;
+    std::string error;
+    if (!parseFieldTarget(c.words[0], target, error) || !field.resolve(target, error) ||
+        !field.set(c.values[0], error))
+        actionFailed(c, error);
+}
+
+void ScenarioRunner::call(const ScenarioCommand& c) {
+    std::string error;
+    if (!callOperation(c.words[0], c.words[1], c.values, error)) actionFailed(c, error);
+}
+
+// ---- checks
+
+void ScenarioRunner::expectActive(const ScenarioCommand& c) {
+    std::string error;
+    GameObject* g = findObject(c.words[0], error);
+    if (!g) return report(c, false, error);
+    report(c, g->activeInHierarchy(), "actual: " + inactiveReason(*g));
+}
+
+void ScenarioRunner::expectInactive(const ScenarioCommand& c) {
+    std::string error;
+    GameObject* g = findObject(c.words[0], error);
+    if (!g) return report(c, false, error);
+    report(c, !g->activeInHierarchy(), "actual: active");
+}
+
+void ScenarioRunner::expectText(const ScenarioCommand& c) {
+    std::string error, text;
+    GameObject* g = findObject(c.words[0], error);
+    if (!g || !readShownText(*g, text, error)) return report(c, false, error);
+    report(c, text == c.words[1], "actual: " + Json(text).dump());
+}
+
+void ScenarioRunner::expectScene(const ScenarioCommand& c) {
+    std::string name = SceneManager::activeSceneName();
+    report(c, name == c.words[0], "actual: " + name);
+}
+
+void ScenarioRunner::expectTimescale(const ScenarioCommand& c) {
+    Json actual = static_cast<double>(Time::timeScale());
+    report(c, valuesMatch(actual, c.values[0]), "actual: " + showValue(actual));
+}
+
+void ScenarioRunner::expectField(const ScenarioCommand& c) {
+    FieldTarget target;
+    FieldAccess field;
+    Json actual;
+    std::string error;
+    if (!parseFieldTarget(c.words[0], target, error) || !field.resolve(target, error) ||
+        !field.get(actual, error))
+        return report(c, false, error);
+    std::string shown = "actual: " + showValue(actual);
+    if (c.range) {
+        if (!actual.is_number()) return report(c, false, shown + ", not a number");
+        return report(c, inRange(actualNumber(actual), c.values[0].get<double>(), c.values[1].get<double>()),
+                      shown);
+    }
+    report(c, valuesMatch(actual, c.values[0]), shown);
+}
+
+void ScenarioRunner::expectPref(const ScenarioCommand& c) {
+    const SettingsStore& s = engine_->settings();
+    const std::string& key = c.words[0];
+    std::string shown = "actual: " + prefShown(s, key);
+    SettingsStore::Type type = s.typeOf(key);
+    if (type == SettingsStore::Type::None) return report(c, false, shown);
+    if (c.range) {
+        if (type == SettingsStore::Type::String) return report(c, false, shown);
+        double v = type == SettingsStore::Type::Int ? s.getInt(key) : s.getFloat(key);
+        return report(c, inRange(v, c.values[0].get<double>(), c.values[1].get<double>()), shown);
+    }
+    const Json& expected = c.values[0];
+    bool ok = false;
+    if (type == SettingsStore::Type::Int)
+        ok = expected.is_number() && expected.get<double>() == static_cast<double>(s.getInt(key));
+    else if (type == SettingsStore::Type::Float)
+        ok = expected.is_number() && valuesMatch(Json(static_cast<double>(s.getFloat(key))), expected);
+    else
+        ok = s.getString(key) == (expected.is_string() ? expected.get<std::string>() : c.words[1]);
+    report(c, ok, shown);
+}
+
+void ScenarioRunner::expectNopref(const ScenarioCommand& c) {
+    const SettingsStore& s = engine_->settings();
+    report(c, !s.hasKey(c.words[0]), "actual: " + c.words[0] + " holds " + prefShown(s, c.words[0]));
+}
+
+void ScenarioRunner::expectLog(const ScenarioCommand& c) {
+    const auto& lines = Log::lines();
+    bool found = std::find(lines.begin() + static_cast<std::ptrdiff_t>(std::min(logStart_, lines.size())),
+                           lines.end(), c.words[0]) != lines.end();
+    report(c, found, "not written since the scenario started; " + lastLogLine());
+}
+
+void ScenarioRunner::expectNolog(const ScenarioCommand& c) {
+    const auto& lines = Log::lines();
+    bool found = std::find(lines.begin() + static_cast<std::ptrdiff_t>(std::min(logStart_, lines.size())),
+                           lines.end(), c.words[0]) != lines.end();
+    report(c, !found, "it was written");
+}
+
+void ScenarioRunner::expectFile(const ScenarioCommand& c) {
+    std::error_code ec;
+    std::filesystem::path p = dataDir_ / c.words[0];
+    report(c, std::filesystem::is_regular_file(p, ec), "no file " + p.string());
+}
+
+bool emptyDirectory(const std::filesystem::path& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path abs = fs::absolute(dir, ec);
+    const char* home = std::getenv("HOME");
+    if (abs.empty() || abs == abs.root_path() || (home && *home && fs::equivalent(abs, home, ec))) {
+        error = "refusing to empty " + abs.string() + "; give a data directory of its own";
+        return false;
+    }
+    fs::create_directories(abs, ec);
+    for (fs::directory_iterator it(abs, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code rm;
+        fs::remove_all(it->path(), rm);
+        if (rm) {
+            error = "cannot remove " + it->path().string() + ": " + rm.message();
+            return false;
+        }
+    }
+    if (ec) {
+        error = "cannot list " + abs.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ovalune

@@ -1,0 +1,24 @@
+// ThirdPersonHooks: the game's slots, emptied for every new engine.
+#include "engine/packages/ThirdPersonHooks.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace ovalune {
+
+std::function<void()> ThirdPersonHooks::showActionButton;
+std::function<void()> ThirdPersonHooks::hideActionButton;
+std::function<void(TriggerAction*)> ThirdPersonHooks::performAction;
+std::function<Routine()> ThirdPersonHooks::levelFailed;
+std::function<void(AICharacter&)> ThirdPersonHooks::enemyDied;
+
+void ThirdPersonHooks::clear() {
+    showActionButton = nullptr;
+    hideActionButton = nullptr;
+    performAction = nullptr;
+    levelFailed = nullptr;
+    enemyDied = nullptr;
+}
+
+OVALUNE_STATIC_RESET([] { ThirdPersonHooks::clear(); });
+
+}  // namespace ovalune

@@ -1,0 +1,64 @@
+// Canvas: the root of a tree of UI elements: how it maps onto the screen, and its sorting order
+// among other canvases.
+//
+// A root canvas in screen space lays itself out: its rectangle is the screen (or its camera's part
+// of it) divided by the scale factor of a CanvasScaler on the same object. In overlay mode one
+// world unit is one screen pixel, the canvas centred on the screen at z 0; in camera mode it
+// faces its camera at planeDistance, sized to fill the view. A world-space canvas is an ordinary
+// rectangle in the world, seen through worldCamera (the main camera when unset).
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Reflection.h"
+
+namespace ovalune {
+
+class Camera;
+class RectTransform;
+
+OVALUNE_ENUM(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace)
+
+class Canvas : public Behaviour {
+    OVALUNE_COMPONENT(Canvas)
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    Ref<Camera> worldCamera;       // camera mode: the camera it faces (none: drawn as an overlay)
+    float planeDistance = 100;     // camera mode: world units in front of the camera
+    int sortingOrder = 0;          // higher draws on top and takes the pointer first
+    bool overrideSorting = false;  // a nested canvas sorts by its own order instead of its parent's
+
+    void fields(Fields& f) override;
+    /// Adds a RectTransform when the object has none.
+    void Awake() override;
+
+    /// No enabled canvas above it.
+    bool isRootCanvas() const;
+    /// The topmost enabled canvas at or above this one.
+    Canvas* rootCanvas() const;
+    /// Screen pixels per canvas unit (the root's CanvasScaler; 1 without one).
+    float scaleFactor() const;
+    /// The camera the root canvas is seen through; nullptr when drawn as an overlay.
+    Camera* eventCamera() const;
+    /// The sorting order its elements draw and take the pointer with.
+    int effectiveSortingOrder() const;
+    /// The screen pixels the root canvas covers: the screen, or its camera's part of it.
+    Rect pixelRect() const;
+
+    /// Where a world point on this canvas shows on the screen (pixels, origin lower left).
+    glm::vec3 worldToScreenPoint(glm::vec3 world) const;
+    /// The ray through a screen point into this canvas's world.
+    Ray screenPointToRay(glm::vec2 screen) const;
+
+    /// Brings every rectangle below this canvas, and their Transforms, up to date with the layout.
+    void updateLayout() const;
+
+private:
+    friend class RectTransform;
+    /// Places a screen-space root's rectangle and Transform; false for world space.
+    bool driveRoot(RectTransform& rt) const;
+};
+
+}  // namespace ovalune
