@@ -1,4 +1,4 @@
-// Cli: the ovalune command line: the game (once the window exists) and headless scenario runs.
+// Cli: the ovalune command line: the game in its window, and scenario runs (headless or watched).
 #include "app/Cli.h"
 
 #include <CLI/CLI.hpp>
@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/ScenarioRunner.h"
+#include "app/window/GameWindow.h"
 #include "engine/core/Engine.h"
 
 namespace ovalune {
@@ -19,6 +20,14 @@ int runCli(int argc, char** argv) {
     app.add_option("--data-dir", dataDir, "Directory of the settings store, progress and screenshots")
         ->type_name("DIR");
     app.add_option("--set", sets, "Override one configuration value (repeatable)")->type_name("KEY=VALUE");
+    // The game window (no subcommand).
+    PlayOptions play;
+    app.add_flag("--fullscreen", play.fullscreen, "Start in full screen (F11 toggles)");
+    app.add_option("--scene", play.scene, "Go to this scene once the start-up scene has started")->type_name("NAME");
+    app.add_option("--bench-frames", play.benchFrames,
+                   "Run N frames without a frame cap, print frames per second, time to the first frame and memory")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
 
     CLI::App* run = app.add_subcommand("run", "Play a scenario file");
     bool headless = false;
@@ -29,7 +38,10 @@ int runCli(int argc, char** argv) {
     std::vector<std::string> runSets;
     std::uint32_t seed = Engine::Options{}.seed;
     double dt = 1.0 / 60.0;
-    run->add_flag("--headless", headless, "Run without a window (the only kind of run this build has)");
+    bool window = false;
+    CLI::Option* headlessFlag = run->add_flag("--headless", headless, "Run without a window");
+    run->add_flag("--window", window, "Draw every frame in a desktop window; screenshot NAME writes NAME.png")
+        ->excludes(headlessFlag);
     run->add_option("--script", script, "The scenario file")
         ->required()
         ->check(CLI::ExistingFile)
@@ -54,13 +66,12 @@ int runCli(int argc, char** argv) {
     }
 
     if (!run->parsed()) {
-        std::cout << "ovalune: the desktop window is not built yet, so there is nothing to open.\n"
-                     "Play a scenario without a window: ovalune run --headless --script FILE\n";
-        return 0;
+        play.dataDir = dataDir;
+        play.configOverrides = sets;
+        return playGame(play, std::cout, std::cerr);
     }
-    if (!headless) {
-        std::cerr << "ovalune run: runs with a window need the desktop front end, which is not built yet; "
-                     "add --headless\n";
+    if (!headless && !window) {
+        std::cerr << "ovalune run: add --headless to run without a window, or --window to watch the run\n";
         return 2;
     }
     if (!runDataDir.empty()) dataDir = runDataDir;
@@ -78,6 +89,7 @@ int runCli(int argc, char** argv) {
     o.seed = seed;
     o.dt = dt;
     o.freshData = freshData;
+    o.window = window;
     ScenarioRunner runner(o, std::cout);
     return runner.runFile(script);
 }

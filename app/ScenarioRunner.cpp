@@ -11,6 +11,7 @@
 
 #include "app/FieldPath.h"
 #include "app/ScenarioOperations.h"
+#include "app/window/FrameCapture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
@@ -371,9 +372,18 @@ bool parseFile(Args& a, ScenarioCommand& c, std::string& error) {
     return noMore(a, error);
 }
 
+// screenshot NAME: NAME.png in the data directory, so a plain file name.
+bool parseShotName(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a picture name")) return false;
+    std::string name = a.next().text;
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        return fail(error, "'" + name + "' must be a plain file name (NAME.png goes in the data directory)");
+    c.words.push_back(name);
+    return noMore(a, error);
+}
+
 // Commands that arrive with the input system; named here so that scripts get a clear message.
-constexpr const char* kInputCommands[] = {"tap",  "press", "release", "drag",      "key",
-                                          "type", "click", "walk",    "screenshot"};
+constexpr const char* kInputCommands[] = {"tap", "press", "release", "drag", "key", "type", "click", "walk"};
 
 double actualNumber(const Json& j) {
     return j.get<double>();
@@ -439,6 +449,7 @@ const std::vector<ScenarioRunner::Spec>& ScenarioRunner::specs() {
         {"expect log", "expect log \"TEXT\"", true, parseText, &ScenarioRunner::expectLog},
         {"expect nolog", "expect nolog \"TEXT\"", true, parseText, &ScenarioRunner::expectNolog},
         {"expect file", "expect file RELPATH", true, parseFile, &ScenarioRunner::expectFile},
+        {"screenshot", "screenshot NAME", false, parseShotName, &ScenarioRunner::screenshot},
     };
     return table;
 }
@@ -590,6 +601,24 @@ int ScenarioRunner::run(std::string_view text) {
         ~Unbind() { e = nullptr; }
     } unbind{engine_};
 
+    // --window: every frame is drawn; the window needs the engine (it sets the screen size).
+    std::unique_ptr<FrameCapture> window;
+    if (options_.window) {
+        std::string windowError;
+        window = FrameCapture::open(windowError);
+        if (!window) {
+            out_ << "FAIL --window: " << windowError << "\n";
+            ++failed_;
+            summary();
+            return 1;
+        }
+    }
+    struct UnbindWindow {
+        FrameCapture*& w;
+        ~UnbindWindow() { w = nullptr; }
+    } unbindWindow{window_};
+    window_ = window.get();
+
     // Settings given before anything else are in place when the start-up scene wakes, as if an
     // earlier run had stored them.
     std::size_t i = 0;
@@ -635,6 +664,7 @@ void ScenarioRunner::actionFailed(const ScenarioCommand& c, const std::string& d
 
 void ScenarioRunner::step() {
     engine_->step(options_.dt);
+    if (window_) window_->frameDone();
 }
 
 std::string ScenarioRunner::lastLogLine() const {
@@ -809,6 +839,15 @@ void ScenarioRunner::expectFile(const ScenarioCommand& c) {
     std::error_code ec;
     std::filesystem::path p = dataDir_ / c.words[0];
     report(c, std::filesystem::is_regular_file(p, ec), "no file " + p.string());
+}
+
+// ---- window (--window)
+
+void ScenarioRunner::screenshot(const ScenarioCommand& c) {
+    if (!window_) return;  // headless: nothing is drawn, so there is nothing to save
+    std::filesystem::path file = dataDir_ / (c.words[0] + ".png");
+    std::string error;
+    if (!window_->saveScreenshot(file, error)) actionFailed(c, "cannot write " + file.string() + ": " + error);
 }
 
 bool emptyDirectory(const std::filesystem::path& dir, std::string& error) {

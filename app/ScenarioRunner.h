@@ -18,6 +18,7 @@
 namespace ovalune {
 
 class Engine;
+class FrameCapture;
 
 /// One parsed line of a scenario.
 struct ScenarioCommand {
@@ -44,6 +45,7 @@ class ScenarioRunner {
         std::uint32_t seed = 5489;
         double dt = 1.0 / 60.0;  // seconds of real time per frame
         bool freshData = false;  // empty the data directory first (needs an explicit dataDir)
+        bool window = false;     // --window: draw every frame in a desktop window; `screenshot` saves it
     };
 
     ScenarioRunner(Options options, std::ostream& out);
@@ -93,10 +95,12 @@ class ScenarioRunner {
     void expectLog(const ScenarioCommand& c);
     void expectNolog(const ScenarioCommand& c);
     void expectFile(const ScenarioCommand& c);
+    void screenshot(const ScenarioCommand& c);
 
     Options options_;
     std::ostream& out_;
     Engine* engine_ = nullptr;
+    FrameCapture* window_ = nullptr;  // the run's window (--window), owned by run()
     std::filesystem::path dataDir_;
     std::size_t logStart_ = 0;
     int passed_ = 0;

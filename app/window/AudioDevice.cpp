@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -40,9 +43,25 @@ bool AudioDevice::tryOpen(std::string& error) {
     return true;
 }
 
+// Whether a sound server or an ALSA card is there to open. Without either, SDL ends at ALSA,
+// which fails after printing a page of errors; the dummy driver is then the right choice at once.
+static bool soundLikely(std::string& why) {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
+        std::error_code ec;
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (std::filesystem::exists(std::filesystem::path(run) / socket, ec)) return true;
+    }
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    if (std::getline(cards, first) && first.find("no soundcards") == std::string::npos && !first.empty()) return true;
+    why = "no sound server and no sound card";
+    return false;
+}
+
 AudioDevice::AudioDevice() {
     std::string error;
-    if (!tryOpen(error)) {
+    if (!soundLikely(error) || !tryOpen(error)) {
         // Machines without sound (servers, containers) are normal: play on through the dummy driver.
         std::string reason = error;
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");

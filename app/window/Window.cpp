@@ -17,6 +17,11 @@ std::string noWindowMessage(const std::string& reason) {
 std::unique_ptr<Window> Window::open(const Options& o, std::string& error) {
     std::unique_ptr<Window> w(new Window());
     const char* asked = std::getenv("SDL_VIDEODRIVER");
+    // No display server to talk to: say so before SDL's probing prints warnings of its own.
+    if (!asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        error = noWindowMessage("there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = noWindowMessage(std::string("no display (") + SDL_GetError() + ")");
         return nullptr;

@@ -7,6 +7,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Screen.h"
 
@@ -25,16 +26,19 @@ void Camera::fields(Fields& f) {
     f("backgroundColor", backgroundColor);
 }
 
+void Camera::OnEnable() { LiveList<Camera>::add(this); }
+void Camera::OnDisable() { LiveList<Camera>::remove(this); }
+
 Camera* Camera::main() {
     if (!Engine::running()) return nullptr;
-    for (Camera* c : findObjectsOfType<Camera>())
+    for (Camera* c : LiveList<Camera>::items())
         if (c->compareTag("MainCamera")) return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     if (!Engine::running()) return {};
-    std::vector<Camera*> all = findObjectsOfType<Camera>();
+    std::vector<Camera*> all = LiveList<Camera>::items();
     std::stable_sort(all.begin(), all.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return all;
 }

@@ -27,6 +27,8 @@ class Camera : public Behaviour {
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
 
     void fields(Fields& f) override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     /// The first enabled camera on an active object tagged "MainCamera", or nullptr.
     static Camera* main();

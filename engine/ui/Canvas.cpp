@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -23,6 +24,9 @@ void Canvas::fields(Fields& f) {
     f("sortingOrder", sortingOrder);
     f("overrideSorting", overrideSorting);
 }
+
+void Canvas::OnEnable() { LiveList<Canvas>::add(this); }
+void Canvas::OnDisable() { LiveList<Canvas>::remove(this); }
 
 void Canvas::Awake() {
     if (!getComponent<RectTransform>()) gameObject().addComponent<RectTransform>();

@@ -33,6 +33,8 @@ class Canvas : public Behaviour {
     void fields(Fields& f) override;
     /// Adds a RectTransform when the object has none.
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     /// No enabled canvas above it.
     bool isRootCanvas() const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/LiveList.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PointerSystem.h"
@@ -225,7 +226,9 @@ void EventSystem::release(glm::vec2 at) {
 }
 
 void EventSystem::render() {
-    for (Canvas* c : findObjectsOfType<Canvas>())
+    // Copied: a layout pass may switch canvases on or off.
+    std::vector<Canvas*> canvases = LiveList<Canvas>::items();
+    for (Canvas* c : canvases)
         if (c->isRootCanvas()) c->updateLayout();
 }
 
