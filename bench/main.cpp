@@ -48,6 +48,12 @@ const Figure kFigures[] = {
      "BM_Box2DWorldStep", "b2World::Step of the same bodies", nullptr, 0, 0, 0, "reported"},
     {"Frame of a character moving among 300 static boxes (Engine::step)", "BM_CharacterFrame",
      "BM_CharacterBulletSweeps", "Bullet alone: 1 contact test + 3 capsule sweeps", nullptr, 0, 0, 0, "reported"},
+    {"Frame with pointer hit testing over 500 colliders (press/release each frame)", "BM_PointerFrame/pointer:1",
+     "BM_PointerFrame/pointer:0", "the same frame, pointer idle", nullptr, 0, 0, 0, "reported"},
+    {"Pointer hit test alone, 500 colliders (Physics2D point query)", "BM_Physics2DPointQuery",
+     "BM_Box2DPointQuery", "Box2D point query of the same fixtures", nullptr, 0, 0, 0, "reported"},
+    {"Save and load the progress file of 1,000 levels", "BM_ProgressSaveLoad", "BM_ProgressFwriteFread",
+     "fwrite + fread of the same bytes", nullptr, 0, 0, 0, "reported"},
 };
 
 struct Sample {

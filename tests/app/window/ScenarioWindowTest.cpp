@@ -1,0 +1,137 @@
+// A scenario run with --window: from the start-up scene through the menus, with screenshots that
+// must be real pictures of the right screens.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "WindowFixture.h"
+#include "app/ScenarioRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
+
+namespace ovalune::test {
+namespace {
+
+// The screens of the tour, each with an element that must stand out from what surrounds it.
+struct Screenshot {
+    const char* picture;
+    const char* scene;
+    const char* element;
+};
+const Screenshot kTour[] = {
+    {"startup", "Startup", "/Canvas/Splash/Title"},
+    {"main_menu", "MainMenu", "/Canvas/Buttons/PlayButton"},
+    {"settings", "MainMenu", "/Canvas/SettingWind/Panel/MusicSlider"},
+    {"level_selection", "LevelSelection", "/Canvas/BackButton"},
+    {"loading", "Loading", "/Canvas/BarBack"},
+};
+
+const char* kScript = R"(
+pref set Policy int 2
+screenshot startup
+wait 1.5
+expect scene MainMenu
+screenshot main_menu
+call GameStart SettingOpen
+frames 2
+screenshot settings
+scene LevelSelection
+frames 2
+screenshot level_selection
+scene Loading
+wait 1
+screenshot loading
+)";
+
+// Where `path` lies on a 1280 x 720 screen once `scene` is laid out (measured headless).
+Rect screenRectOf(const std::string& scene, const std::string& path, const std::filesystem::path& dataDir) {
+    Engine::Options o;
+    o.dataDir = dataDir / "layout";
+    Engine engine(o);
+    Screen::setSize(1280, 720);
+    SceneManager::loadScene(scene);
+    engine.step(1.0 / 60);
+    engine.step(1.0 / 60);
+    // The root by name, the rest through the hierarchy (hidden windows are laid out too).
+    std::size_t slash = path.find('/', 1);
+    GameObject* root = GameObject::find(path.substr(0, slash));
+    Transform* t = root ? root->transform().find(path.substr(slash + 1)) : nullptr;
+    RectTransform* rt = t ? t->gameObject().getComponent<RectTransform>() : nullptr;
+    if (!rt) return {};
+    auto c = rt->screenCorners();
+    glm::vec2 lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
+    glm::vec2 hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
+    return Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+}
+
+// Mean colour of the band `margin` pixels wide around `r`.
+glm::vec3 surroundings(const Picture& p, Rect r, float margin) {
+    Rect bands[] = {Rect(r.x - margin, r.y - margin, r.width + 2 * margin, margin), Rect(r.x - margin, r.yMax(), r.width + 2 * margin, margin),
+                    Rect(r.x - margin, r.y, margin, r.height), Rect(r.xMax(), r.y, margin, r.height)};
+    glm::vec3 sum(0);
+    float weight = 0;
+    for (const Rect& b : bands) {
+        float w = b.width * b.height;
+        sum += p.mean(b) * w;
+        weight += w;
+    }
+    return sum / weight;
+}
+
+}  // namespace
+
+TEST(ScenarioWindowTest, TourOfTheMenusTakesRealPicturesOfEachScreen) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::random_device rd;
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ovalune-window-" + std::to_string(rd()));
+    ScenarioRunner::Options o;
+    o.dataDir = dir.string();
+    o.freshData = true;
+    o.window = true;
+    o.seed = 1;
+    std::ostringstream out;
+    ScenarioRunner runner(o, out);
+    ASSERT_EQ(runner.run(kScript), 0) << out.str();
+
+    for (const Screenshot& s : kTour) {
+        SCOPED_TRACE(s.picture);
+        Picture p;
+        std::string error;
+        ASSERT_TRUE(readPicture(dir / (std::string(s.picture) + ".png"), p, error)) << error;
+        EXPECT_EQ(p.width, 1280);
+        EXPECT_EQ(p.height, 720);
+        EXPECT_GE(p.distinctColours(), 32u) << "a flat picture: nothing but a clear";
+        Rect r = screenRectOf(s.scene, s.element, dir);
+        ASSERT_GT(r.width * r.height, 100.0f) << s.element << " is not on the screen";
+        glm::vec3 inside = p.mean(r), around = surroundings(p, r, 10);
+        float diff = std::abs(inside.x - around.x) + std::abs(inside.y - around.y) + std::abs(inside.z - around.z);
+        EXPECT_GT(diff, 24.0f) << s.element << " does not show: inside " << inside.x << "," << inside.y << ","
+                               << inside.z << " around " << around.x << "," << around.y << "," << around.z;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+TEST(ScenarioWindowTest, ScreenshotIsIgnoredHeadlessAndRefusesPaths) {
+    std::random_device rd;
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ovalune-window-" + std::to_string(rd()));
+    ScenarioRunner::Options o;
+    o.dataDir = dir.string();
+    o.freshData = true;
+    std::ostringstream out;
+    ScenarioRunner headless(o, out);
+    EXPECT_EQ(headless.run("screenshot first\nframes 1\n"), 0) << out.str();
+    EXPECT_FALSE(std::filesystem::exists(dir / "first.png"));
+
+    ScenarioCommand c;
+    std::string error;
+    EXPECT_EQ(ScenarioRunner::parseLine("screenshot ../outside", 1, c, error), ScenarioRunner::LineKind::Error);
+    EXPECT_NE(error.find("plain file name"), std::string::npos) << error;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace ovalune::test
