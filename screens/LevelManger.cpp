@@ -10,8 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/io/SettingsStore.h"
-#include "screens/NewLevelManager.h"
-#include "screens/ProgressFile.h"
+#include "screens/ProgressOps.h"
 
 namespace ovalune {
 
@@ -64,86 +63,29 @@ void LevelManger::OnDestroy() {
     if (ins.get() == this) ins = nullptr;
 }
 
-void LevelManger::Load() {
-    ProgressFile::Loaded l = ProgressFile::load(LevelData::kClassName);
-    if (!l.ok) return;
-    if (!l.data) {
-        data = nullptr;
-        return;
-    }
-    data = std::make_shared<LevelData>();
-    static_cast<LevelDataNew&>(*data) = *l.data;
-}
+void LevelManger::Load() { ProgressOps::load(*this); }
 
-void LevelManger::Save() {
-    if (!data) return;
-    data->setStars(Stars);
-    data->setHighScore(highScore);
-    data->setLevels(Levels);
-    data->setIsGameStartedFirstTime(IsGameStartedFirstTime);
-    std::string why;
-    if (!ProgressFile::save(*data, LevelData::kClassName, &why))
-        Log::write("Progress not saved (the previous progress is kept): " + why);
-}
-
-void LevelManger::fresh(bool firstTime) {
-    auto n = static_cast<std::size_t>(std::max(TotalLevels, 1));
-    Stars = std::make_shared<std::vector<std::int32_t>>(n, 0);
-    highScore = 0;
-    IsGameStartedFirstTime = firstTime;
-    Levels = std::make_shared<std::vector<bool>>(n, false);
-    (*Levels)[0] = true;
-    data = std::make_shared<LevelData>();
-    data->setStars(Stars);
-    data->setHighScore(0);
-    data->setLevels(Levels);
-    data->setIsGameStartedFirstTime(firstTime);
-}
+void LevelManger::Save() { ProgressOps::save(*this); }
 
 void LevelManger::InitializVariables() {
-    Load();
-    IsGameStartedFirstTime = data ? data->getIsGameStartedFirstTime() : true;
-    if (IsGameStartedFirstTime) {
-        fresh(false);
-        Save();
-        Load();
-    }
-    Stars = data->getStars();
-    highScore = data->getHighScore();
-    Levels = data->getLevels();
-    IsGameStartedFirstTime = data->getIsGameStartedFirstTime();
-    ProgressOps::extend(Stars, Levels, TotalLevels);
-    data->setStars(Stars);
-    data->setLevels(Levels);
+    ProgressOps::initialize(*this);
     for (std::size_t i = 0; i < Levels->size(); ++i)
         if ((*Levels)[i]) currentLevel = static_cast<int>(i) + 1;
 }
 
-void LevelManger::record(int a, int star) {
-    if (!(currentLevel < TotalLevels && a < TotalLevels)) return;
-    if (a < 1 || !Levels || !Stars || static_cast<std::size_t>(a) >= Levels->size() ||
-        static_cast<std::size_t>(a) > Stars->size()) {
-        Log::write("LevelCompleted: level " + std::to_string(a) + " is not in the progress; nothing recorded");
-        return;
-    }
-    (*Levels)[static_cast<std::size_t>(a)] = true;
-    (*Stars)[static_cast<std::size_t>(a - 1)] = star;
-    Save();
-}
-
 void LevelManger::LevelCompleted(int star) {
-    record(SettingsStore::current().getInt("Complete", 0), star);
+    ProgressOps::record(*this, SettingsStore::current().getInt("Complete", 0), star);
     SceneManager::reloadActiveScene();
 }
 
 void LevelManger::Completed(int star) {
     Log::write(std::to_string(currentLevel));
-    record(currentLevel, star);
+    ProgressOps::record(*this, currentLevel, star);
     SceneManager::reloadActiveScene();
 }
 
 void LevelManger::Reset() {
-    fresh(true);
+    ProgressOps::fresh(*this, true);
     currentLevel = 1;
     Save();
     SceneManager::reloadActiveScene();

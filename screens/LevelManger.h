@@ -46,8 +46,7 @@ class LevelManger : public Behaviour {
     void MainMenu();
 
 private:
-    void fresh(bool firstTime);
-    void record(int level, int star);
+    friend struct ProgressOps;
     std::shared_ptr<LevelData> data;
 };
 

@@ -14,7 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/Levels.h"
-#include "screens/ProgressFile.h"
+#include "screens/ProgressOps.h"
 
 namespace ovalune {
 
@@ -70,17 +70,6 @@ void NewLevelManager::operations(Operations<NewLevelManager>& o) {
     o.on("MainMenu", &NewLevelManager::MainMenu);
 }
 
-void ProgressOps::extend(std::shared_ptr<std::vector<std::int32_t>>& stars, std::shared_ptr<std::vector<bool>>& levels,
-                         int totalLevels) {
-    if (!stars) stars = std::make_shared<std::vector<std::int32_t>>();
-    if (!levels) levels = std::make_shared<std::vector<bool>>();
-    auto n = static_cast<std::size_t>(std::max(totalLevels, 1));
-    // Resizing in place keeps the arrays shared with the record.
-    if (stars->size() < n) stars->resize(n, 0);
-    if (levels->size() < n) levels->resize(n, false);
-    (*levels)[0] = true;
-}
-
 // ---------------------------------------------------------------- creation (S1)
 
 void NewLevelManager::Awake() {
@@ -110,38 +99,9 @@ void NewLevelManager::OnDestroy() {
 
 // ---------------------------------------------------------------- progress (P1 - P6)
 
-void NewLevelManager::Load() {
-    // Every failure keeps the previous record (nothing is logged: the first-run path follows).
-    ProgressFile::Loaded l = ProgressFile::load(LevelDataNew::kClassName);
-    if (!l.ok) return;
-    data = l.data;
-}
+void NewLevelManager::Load() { ProgressOps::load(*this); }
 
-void NewLevelManager::Save() {
-    // Saved atomically: a failed write keeps the previous file instead of an empty one.
-    if (!data) return;
-    data->setStars(Stars);
-    data->setHighScore(highScore);
-    data->setLevels(Levels);
-    data->setIsGameStartedFirstTime(IsGameStartedFirstTime);
-    std::string why;
-    if (!ProgressFile::save(*data, LevelDataNew::kClassName, &why))
-        Log::write("Progress not saved (the previous progress is kept): " + why);
-}
-
-void NewLevelManager::freshProgress(bool firstTime) {
-    auto n = static_cast<std::size_t>(std::max(TotalLevels, 1));
-    Stars = std::make_shared<std::vector<std::int32_t>>(n, 0);
-    highScore = 0;
-    IsGameStartedFirstTime = firstTime;
-    Levels = std::make_shared<std::vector<bool>>(n, false);
-    (*Levels)[0] = true;
-    data = std::make_shared<LevelDataNew>();
-    data->setStars(Stars);
-    data->setHighScore(highScore);
-    data->setLevels(Levels);
-    data->setIsGameStartedFirstTime(IsGameStartedFirstTime);
-}
+void NewLevelManager::Save() { ProgressOps::save(*this); }
 
 void NewLevelManager::findCurrentLevel() {
     if (!Levels) return;
@@ -153,51 +113,25 @@ void NewLevelManager::findCurrentLevel() {
 }
 
 void NewLevelManager::InitializVariables() {
-    Load();
-    IsGameStartedFirstTime = data ? data->getIsGameStartedFirstTime() : true;
-    if (IsGameStartedFirstTime) {
-        freshProgress(false);
-        Save();
-        Load();
-    }
-    Stars = data->getStars();
-    highScore = data->getHighScore();
-    Levels = data->getLevels();
-    IsGameStartedFirstTime = data->getIsGameStartedFirstTime();
-    ProgressOps::extend(Stars, Levels, TotalLevels);
-    data->setStars(Stars);
-    data->setLevels(Levels);
+    ProgressOps::initialize(*this);
     findCurrentLevel();
     showPage(tempCurLvl, true);
     LeftRightHandler();
 }
 
-void NewLevelManager::recordCompletion(int a, int star) {
-    if (!(currentLevel < TotalLevels && a < TotalLevels)) return;
-    if (a < 1 || !Levels || !Stars || static_cast<std::size_t>(a) >= Levels->size() ||
-        static_cast<std::size_t>(a) > Stars->size()) {
-        Log::write("LevelCompleted: level " + std::to_string(a) + " is not in the progress (1.." +
-                   std::to_string(TotalLevels) + "); nothing recorded");
-        return;
-    }
-    (*Levels)[static_cast<std::size_t>(a)] = true;
-    (*Stars)[static_cast<std::size_t>(a - 1)] = star;
-    Save();
-}
-
 void NewLevelManager::LevelCompleted(int star) {
-    recordCompletion(SettingsStore::current().getInt("Complete", 0), star);
+    ProgressOps::record(*this, SettingsStore::current().getInt("Complete", 0), star);
     SceneManager::reloadActiveScene();
 }
 
 void NewLevelManager::Completed(int star) {
     Log::write(std::to_string(currentLevel));
-    recordCompletion(currentLevel, star);
+    ProgressOps::record(*this, currentLevel, star);
     SceneManager::reloadActiveScene();
 }
 
 void NewLevelManager::Reset() {
-    freshProgress(true);
+    ProgressOps::fresh(*this, true);
     findCurrentLevel();
     Save();
     SceneManager::reloadActiveScene();

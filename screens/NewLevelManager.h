@@ -67,21 +67,12 @@ private:
     Routine Iright();
     Routine Ileft();
     Routine IWait();
-    void freshProgress(bool firstTime);
     void findCurrentLevel();
     void showPage(int index, bool on);
-    void recordCompletion(int level, int star);
 
+    friend struct ProgressOps;
     std::shared_ptr<LevelDataNew> data;
     std::vector<Ref<GameObject>> lvlPrefab;
-};
-
-/// The progress steps both managers share, on the working fields of either.
-struct ProgressOps {
-    /// A loaded record shorter than `totalLevels` grows with locked, starless levels (a file from
-    /// a smaller catalogue keeps working); null arrays count as empty; level 1 is always unlocked.
-    static void extend(std::shared_ptr<std::vector<std::int32_t>>& stars, std::shared_ptr<std::vector<bool>>& levels,
-                       int totalLevels);
 };
 
 }  // namespace ovalune
