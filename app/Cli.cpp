@@ -24,6 +24,9 @@ int runCli(int argc, char** argv) {
     PlayOptions play;
     app.add_flag("--fullscreen", play.fullscreen, "Start in full screen (F11 toggles)");
     app.add_option("--scene", play.scene, "Go to this scene once the start-up scene has started")->type_name("NAME");
+    app.add_option("--content-dir", play.contentDir, "Content folder to play instead of the game's own")
+        ->check(CLI::ExistingDirectory)
+        ->type_name("DIR");
     app.add_option("--bench-frames", play.benchFrames,
                    "Run N frames without a frame cap, print frames per second, time to the first frame and memory")
         ->check(CLI::PositiveNumber)

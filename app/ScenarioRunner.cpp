@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/FieldPath.h"
+#include "app/ScenarioInput.h"
 #include "app/ScenarioOperations.h"
 #include "app/window/FrameCapture.h"
 #include "engine/core/Engine.h"
@@ -382,8 +383,61 @@ bool parseShotName(Args& a, ScenarioCommand& c, std::string& error) {
     return noMore(a, error);
 }
 
-// Commands that arrive with the input system; named here so that scripts get a clear message.
-constexpr const char* kInputCommands[] = {"tap", "press", "release", "drag", "key", "type", "click", "walk"};
+// ---- input commands (ScenarioInput)
+
+// [SECONDS] at the end of a line, `fallback` when left out.
+bool parseOptionalSeconds(Args& a, ScenarioCommand& c, double fallback, std::string& error) {
+    double s = fallback;
+    if (!a.atEnd()) {
+        const Token& t = a.next();
+        if (!numberOf(t.text, s) || s < 0)
+            return fail(error, "expected seconds (a number, 0 or more), got '" + t.text + "'");
+    }
+    c.values.push_back(s);
+    return noMore(a, error);
+}
+
+bool parsePathWord(Args& a, ScenarioCommand& c, std::string& error, const char* what) {
+    if (!needToken(a, error, what)) return false;
+    const Token& t = a.next();
+    if (!checkObjectPath(t.text, error)) return false;
+    c.words.push_back(t.text);
+    return true;
+}
+
+bool parseDrag(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!parsePathWord(a, c, error, "the object to drag")) return false;
+    if (a.atEnd() || a.peek().quoted || a.peek().text != "to")
+        return fail(error, "expected 'to' after " + c.words[0]);
+    a.next();
+    return parsePathWord(a, c, error, "the object to drag to") &&
+           parseOptionalSeconds(a, c, ScenarioInput::kDragSeconds, error);
+}
+
+bool parseWalk(Args& a, ScenarioCommand& c, std::string& error) {
+    return parsePathWord(a, c, error, "the object to walk to") &&
+           parseOptionalSeconds(a, c, ScenarioInput::kWalkSeconds, error);
+}
+
+bool parseKey(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a key name")) return false;
+    std::string name = a.next().text;
+    if (ScenarioInput::keyNamed(name, error) == KeyCode::None) return false;
+    c.words.push_back(name);
+    if (!a.atEnd()) {
+        std::string edge = a.next().text;
+        if (edge != "down" && edge != "up") return fail(error, "expected down or up after the key, got '" + edge + "'");
+        c.words.push_back(edge);
+    }
+    return noMore(a, error);
+}
+
+// type TEXT: one quoted string, or the rest of the line as written.
+bool parseType(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "the text to type")) return false;
+    c.words.push_back(a.left() == 1 && a.peek().quoted ? a.next().text : a.rest());
+    return true;
+}
 
 double actualNumber(const Json& j) {
     return j.get<double>();
@@ -450,6 +504,14 @@ const std::vector<ScenarioRunner::Spec>& ScenarioRunner::specs() {
         {"expect nolog", "expect nolog \"TEXT\"", true, parseText, &ScenarioRunner::expectNolog},
         {"expect file", "expect file RELPATH", true, parseFile, &ScenarioRunner::expectFile},
         {"screenshot", "screenshot NAME", false, parseShotName, &ScenarioRunner::screenshot},
+        {"tap", "tap PATH", false, parseObjectPath, &ScenarioRunner::input},
+        {"press", "press PATH", false, parseObjectPath, &ScenarioRunner::input},
+        {"release", "release", false, parseNone, &ScenarioRunner::input},
+        {"drag", "drag PATH to PATH [SECONDS]", false, parseDrag, &ScenarioRunner::input},
+        {"click", "click PATH", false, parseObjectPath, &ScenarioRunner::input},
+        {"key", "key NAME [down|up]", false, parseKey, &ScenarioRunner::input},
+        {"type", "type TEXT", false, parseType, &ScenarioRunner::input},
+        {"walk to", "walk to PATH [SECONDS]", false, parseWalk, &ScenarioRunner::input},
     };
     return table;
 }
@@ -489,10 +551,7 @@ ScenarioRunner::LineKind ScenarioRunner::parseLine(std::string_view line, int nu
             }
             return s;
         };
-        if (std::find(std::begin(kInputCommands), std::end(kInputCommands), first) !=
-            std::end(kInputCommands))
-            error = "'" + first + "' comes with the input system, which this build does not have yet";
-        else if (first == "expect")
+        if (first == "expect")
             error = "unknown check 'expect" + (a.tokens.size() > 1 ? " " + a.tokens[1].text : std::string()) +
                     "' (checks: " + names(true) + ")";
         else if (first == "pref")
@@ -839,6 +898,35 @@ void ScenarioRunner::expectFile(const ScenarioCommand& c) {
     std::error_code ec;
     std::filesystem::path p = dataDir_ / c.words[0];
     report(c, std::filesystem::is_regular_file(p, ec), "no file " + p.string());
+}
+
+// ---- input
+
+void ScenarioRunner::input(const ScenarioCommand& c) {
+    ScenarioInput in([this] { step(); }, options_.dt);
+    const std::string& v = c.verb;
+    std::string error;
+    bool ok = true;
+    if (v == "tap")
+        ok = in.tap(c.words[0], error);
+    else if (v == "press")
+        ok = in.press(c.words[0], error);
+    else if (v == "release")
+        ok = in.release(error);
+    else if (v == "drag")
+        ok = in.drag(c.words[0], c.words[1], c.values[0].get<double>(), error);
+    else if (v == "click")
+        ok = in.click(c.words[0], error);
+    else if (v == "walk to")
+        ok = in.walkTo(c.words[0], c.values[0].get<double>(), error);
+    else if (v == "type")
+        in.type(c.words[0]);
+    else if (v == "key")
+        in.key(ScenarioInput::keyNamed(c.words[0], error),
+               c.words.size() < 2     ? ScenarioInput::KeyAction::Tap
+               : c.words[1] == "down" ? ScenarioInput::KeyAction::Down
+                                      : ScenarioInput::KeyAction::Up);
+    if (!ok) actionFailed(c, error);
 }
 
 // ---- window (--window)

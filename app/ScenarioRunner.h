@@ -2,8 +2,8 @@
 // it expects, one PASS/FAIL line per check and a closing "N passed, N failed".
 //
 // One command a line; '#' at the start of a line or after a space starts a comment. The commands
-// and their forms are in the specs table in ScenarioRunner.cpp (and in the README). Input commands
-// (tap, press, release, drag, key, type, click, walk) join that table with the input system.
+// and their forms are in the specs table in ScenarioRunner.cpp (and in the README). The input
+// commands (tap, press, release, drag, key, type, click, walk to) play through ScenarioInput.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +96,7 @@ class ScenarioRunner {
     void expectNolog(const ScenarioCommand& c);
     void expectFile(const ScenarioCommand& c);
     void screenshot(const ScenarioCommand& c);
+    void input(const ScenarioCommand& c);  // tap, press, ... walk to
 
     Options options_;
     std::ostream& out_;

@@ -64,7 +64,7 @@ AudioDevice::AudioDevice() {
     if (!soundLikely(error) || !tryOpen(error)) {
         // Machines without sound (servers, containers) are normal: play on through the dummy driver.
         std::string reason = error;
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (!tryOpen(error)) {
             Log::write("Audio: no sound device (" + reason + ") and no dummy driver (" + error +
                        "); the game plays without sound");

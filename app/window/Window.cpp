@@ -109,6 +109,9 @@ void Window::present() {
             nextFrame_ = now + interval;
         }
     }
+    // An offscreen surface's swap is a no-op that never hands the frame's work to the driver,
+    // which then keeps every frame's commands; finishing the frame here keeps memory flat.
+    if (driver_ == "offscreen") glFinish();
     SDL_GL_SwapWindow(window_);
 }
 

@@ -73,6 +73,16 @@ TEST(ScenarioParse, CommandsIntoVerbWordsAndValues) {
         {"expect log \"Open URL: x\"", "expect log", {"Open URL: x"}, "[]", false},
         {"expect nolog Level 3 failed", "expect nolog", {"Level 3 failed"}, "[]", false},
         {"expect file shots/a.png", "expect file", {"shots/a.png"}, "[]", false},
+        {"tap /Canvas/Play", "tap", {"/Canvas/Play"}, "[]", false},
+        {"release", "release", {}, "[]", false},
+        {"drag Tool to /Room/Basket", "drag", {"Tool", "/Room/Basket"}, "[0.5]", false},
+        {"drag Tool to Basket 1.5", "drag", {"Tool", "Basket"}, "[1.5]", false},
+        {"key Escape", "key", {"Escape"}, "[]", false},
+        {"key LeftShift down", "key", {"LeftShift", "down"}, "[]", false},
+        {"type hello world", "type", {"hello world"}, "[]", false},
+        {"type \"  two \"", "type", {"  two "}, "[]", false},
+        {"walk to Sink", "walk to", {"Sink"}, "[30]", false},
+        {"walk to /Kitchen/Sink 12", "walk to", {"/Kitchen/Sink"}, "[12]", false},
     };
     for (const Case& c : cases) {
         Parsed p = parseOne(c.line);
@@ -93,12 +103,20 @@ TEST(ScenarioParse, BadLinesSayWhatIsWrong) {
     const Case cases[] = {
         {"jump 3",
          "unknown command 'jump' (commands: pref set, pref clear, scene, frames, wait, realwait, set, call, "
-         "expect ...)"},
+         "screenshot, tap, press, release, drag, click, key, type, walk to, expect ...)"},
         {"expect color /A red",
          "unknown check 'expect color' (checks: active, inactive, text, scene, timescale, field, pref, "
          "nopref, log, nolog, file)"},
         {"pref get x", "unknown pref command"},
-        {"tap /Canvas/Play", "'tap' comes with the input system"},
+        {"tap", "an object path is missing (form: tap PATH)"},
+        {"drag Tool Basket", "expected 'to' after Tool (form: drag PATH to PATH [SECONDS])"},
+        {"drag Tool to Basket soon", "expected seconds (a number, 0 or more), got 'soon'"},
+        {"key Esc", "unknown key 'Esc' (keys: Escape,"},
+        {"key escape", "unknown key 'escape' (did you mean Escape?)"},
+        {"key Escape sideways", "expected down or up after the key, got 'sideways'"},
+        {"type", "the text to type is missing"},
+        {"walk Sink", "unknown command 'walk'"},
+        {"walk to", "the object to walk to is missing"},
         {"frames", "a frame count is missing (form: frames N)"},
         {"frames 2.5", "expected a whole number of frames, got '2.5'"},
         {"frames -1", "expected a whole number of frames"},

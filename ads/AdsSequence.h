@@ -1,0 +1,147 @@
+// AdsSequence: the ad hub - placement slots, network identifiers, adapters and the mediation order.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+
+namespace ovalune {
+
+class AdmobInit;
+class AdmobrewardedInit;
+class UnityInit;
+class ApplovinInit;
+class FacebookInit;
+class FacebookReward;
+class StartAppint;
+
+// Member names are the remote list's format: keep spelling and values.
+OVALUNE_ENUM(AdsPlacement, None = -1, MainMenu = 0, SelectionScene, FinalScene, OnSuccess, OnFailure,
+             Gameplay, LoadingScene1, onReward)
+OVALUNE_ENUM(MyInterstitialAdsMediation, EMPTY = -1, FACEBOOKINTERSTITIAL = 0, UNITYADS, ADMOBINTERSTITIAL,
+             APPLOVININTERSTITIAL, STARTAPPINTERSTITIAL, CHARTBOOST)
+OVALUNE_ENUM(MyRewardedVideoAdsMediation, EMPTY = -1, UNITYADSREWARDEDVIDEO = 0, ADMOBREWARDEDVIDEO,
+             FACEBOOKREWARDED)
+OVALUNE_ENUM(MyBannerAdsMediation, EMPTY = -1, AdmobBanner = 0, FacebookBanner, ApplovinBanner)
+OVALUNE_ENUM(MyNativeAdsMediation, EMPTY = -1, FacebookNative = 0, AdmobNative)
+
+// List records: the array stays absent (nullopt) until the lists arrive.
+struct InterstitialAds {
+    std::optional<std::vector<MyInterstitialAdsMediation>> interstitialAndVideoDetails;
+};
+struct RewardedAds {
+    std::optional<std::vector<MyRewardedVideoAdsMediation>> RewardedVideoDetails;
+};
+struct BannerAds {
+    std::optional<std::vector<MyBannerAdsMediation>> bannerDetail;
+};
+struct NativeAds {
+    std::optional<std::vector<MyNativeAdsMediation>> NativeDetails;
+};
+
+/// One placement slot.
+struct AdScene {
+    AdsPlacement placeholderName = AdsPlacement::MainMenu;
+    std::shared_ptr<InterstitialAds> interstialScene;
+    std::shared_ptr<RewardedAds> rewardedScene;
+    std::shared_ptr<BannerAds> bannerScene;  // never created
+    std::shared_ptr<NativeAds> nativeAdScene;
+};
+
+struct AdNetworkIDs {
+    std::string ChartboostAppID;
+    std::string ChartboostAppSignature;
+    std::string AdmobBannerAdUnitID;
+    std::string AdmobInterstitialAdUnitID;
+    std::string AdmobRewardedVideoAdUnitID;
+    std::string AdmobNativeAdUnitID;
+    std::string UnityadsAppID;
+    std::string ApplovinID;
+    std::string FacebookBannerId;
+    std::string FacebookInterstitialUnitId;
+    std::string FacebookRewardedUnitId;
+    std::string FacebookNativeId;
+    std::string StartappApplicationId;
+    std::string KidozPubId;
+    std::string KidozSecToken;
+};
+
+class AdsSequence : public Behaviour {
+    OVALUNE_COMPONENT(AdsSequence)
+public:
+    using Callback = std::function<void()>;
+    using Subscribers = std::vector<std::shared_ptr<const Callback>>;
+    static constexpr int kSlots = 5;
+    static constexpr int kCursorSize = 10;
+
+    AdsSequence();
+    ~AdsSequence() override;
+
+    std::vector<AdScene> scenesArray;
+    InterstitialAds Intads;  // reserved
+    AdNetworkIDs AdIdList;
+    static bool initialize;  // reserved
+    bool NoInternet = false;
+    bool run = false;
+    bool runRewarded = false;
+    std::vector<std::int32_t> sceneNumb = std::vector<std::int32_t>(kCursorSize, 0);
+    std::vector<std::int32_t> Sub_scene = std::vector<std::int32_t>(kCursorSize, 0);
+    std::int32_t Adnumb = 0;
+    std::unique_ptr<AdmobInit> admob;
+    std::unique_ptr<AdmobrewardedInit> admobrewarded;
+    std::unique_ptr<UnityInit> unity;
+    std::unique_ptr<ApplovinInit> applovin;
+    std::unique_ptr<FacebookInit> fb;
+    std::unique_ptr<FacebookReward> fbRewarded;
+    std::unique_ptr<StartAppint> startapp;
+    /// The one live hub (null when none).
+    static AdsSequence* instance;
+    bool SneAssign = false;
+    std::int32_t k = 0;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void fields(Fields& f) override;
+
+    void ShowInterstitialAds(int S_no);
+    void ShowRewardedAds(int i);
+    void ShowNativeAds(int i);
+    bool IsRewardedVideoAvailable(int index) const;
+    void LoadRewarded();
+    void NativeDestroy() {}
+    void onRewardedVideoAdCompleted();
+
+    /// The rewarded-video-completed event: lock-free subscription, safe from any thread.
+    /// The returned token removes exactly that subscription (a subscriber added twice runs twice).
+    static std::shared_ptr<const Callback> addRewardedVideoAdCompleted(Callback fn);
+    static void removeRewardedVideoAdCompleted(const std::shared_ptr<const Callback>& token);
+    static std::shared_ptr<const Subscribers> onRewardedVideoAdCompletedEvent();
+    /// Test and restart support: forgets every subscriber.
+    static void clearRewardedVideoAdCompleted();
+
+    void InspectorInterstitialAdsInit(const std::vector<std::string>& adsName, int index);
+    void InspectorRewardAdsInit(const std::vector<std::string>& adsName, int index);
+    void InspectorNativeAdsInit(const std::vector<std::string>& adsName, int index);
+    void InspectorInterstitialAdsInit_Withoutnet();
+    void InspectorRewardAdsInit_Withoutnet();
+    void InspectorNativeAdsInit_Withoutnet();
+
+    /// `id`: the 15 identifier slots ("ID_0" to "ID_14"); missing slots read as empty.
+    void AdsIdsInit(const std::vector<std::string>& id);
+    void AdsIdsInit_withoutNet();
+
+private:
+    void initAdapters();
+    bool validSlot(int s) const { return s >= 0 && s < static_cast<int>(scenesArray.size()); }
+    bool primary_ = false;
+};
+
+}  // namespace ovalune

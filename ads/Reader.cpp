@@ -1,0 +1,163 @@
+// Reader: fetches the remote ad-identifier list once per run and hands it to the ad hub.
+#include "ads/Reader.h"
+
+#include "ads/AdsSequence.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/io/AppConfig.h"
+#include "engine/io/Application.h"
+#include "engine/io/Url.h"
+#include "engine/io/WebRequest.h"
+
+namespace ovalune {
+
+OVALUNE_REGISTER_COMPONENT(Reader)
+
+pugi::xml_node Reader::xmlObj;
+std::shared_ptr<pugi::xml_document> Reader::document_;
+
+namespace {
+
+/// Split at every comma, nothing trimmed: "A,,B," is four pieces and "" is one.
+std::vector<std::string> splitList(const char* text) {
+    std::vector<std::string> pieces(1);
+    for (const char* c = text; *c; ++c) {
+        if (*c == ',')
+            pieces.emplace_back();
+        else
+            pieces.back() += *c;
+    }
+    return pieces;
+}
+
+// Identifier attributes, in slot order 0..12.
+constexpr const char* kIdAttributes[] = {
+    "AdmobInterstitialAdUnitID",  "AdmobRewardedVideoAdUnitID", "AdmobBannerAdUnitID",
+    "AdmobNativeAdUnitID",        "ApplovinID",                 "UnityadsAppID",
+    "StartappApplicationId",      "FacebookInterstitialUnitId", "FacebookRewardedUnitId",
+    "FacebookNativeId",           "FacebookBannerId",           "ChartboostAppID",
+    "ChartboostAppSignature",
+};
+
+}  // namespace
+
+void Reader::fields(Fields& f) {
+    Behaviour::fields(f);
+    f("url", url);
+    f("result", result);
+    f("Adids", Adids);
+}
+
+void Reader::Start() {
+    seturl();
+    Adids.assign(kIdSlots, std::string());
+}
+
+std::string Reader::documentUrl(const std::string& server, const std::string& bundleId) {
+    std::string base = server;
+    if (!base.empty() && base.back() != '/') base += '/';
+    return base + "AdsXML/" + urlEncode(bundleId) + ".xml";
+}
+
+void Reader::seturl() {
+    url = documentUrl(AppConfig::current().get("ads.server"), Application::bundleIdentifier());
+    AdsSequence* hub = AdsSequence::instance;
+    if (!hub) Log::write("Reader: no ad hub (AdsSequence) in the scene; the ad list goes nowhere.");
+    NetworkReachability reach = Application::internetReachability();
+    if (reach == NetworkReachability::LocalAreaNetwork || reach == NetworkReachability::CarrierDataNetwork) {
+        SendRequest();
+        if (AdsSequence* h = AdsSequence::instance) h->NoInternet = false;
+    } else {
+        Log::write("Internet Not Available...");
+        if (hub) hub->NoInternet = true;
+    }
+}
+
+void Reader::SendRequest() {
+    startRoutine(WaitForRequest(WebRequest::get(url)));
+}
+
+Routine Reader::WaitForRequest(std::shared_ptr<WebRequest> www) {
+    auto finished = www->wait();
+    co_await finished;
+
+    if (!www->error().empty()) {
+        Log::write("Error");
+        Log::write("Reader: ad list download failed (" + www->error() + ") for " + www->url() +
+                   "; using stored identifiers.");
+        if (AdsSequence* hub = AdsSequence::instance) {
+            hub->InspectorInterstitialAdsInit_Withoutnet();
+            hub->InspectorRewardAdsInit_Withoutnet();
+            hub->InspectorNativeAdsInit_Withoutnet();
+            hub->AdsIdsInit_withoutNet();
+        }
+        co_return;
+    }
+
+    Log::write(www->text());
+    auto doc = std::make_shared<pugi::xml_document>();
+    // No doctype, so no DTD and no entities beyond the five predefined ones.
+    unsigned options = pugi::parse_default & ~static_cast<unsigned>(pugi::parse_doctype);
+    pugi::xml_parse_result parsed = doc->load_buffer(www->text().data(), www->text().size(), options);
+    if (!parsed) {
+        Log::write("Reader: the ad list is not well-formed XML (" + std::string(parsed.description()) +
+                   " at offset " + std::to_string(parsed.offset) + "); nothing applied.");
+        co_return;
+    }
+    document_ = std::move(doc);
+    xmlObj = document_->document_element();
+    getIDs();
+}
+
+void Reader::getIDs() {
+    AdsSequence* hub = AdsSequence::instance;
+    if (Adids.size() != kIdSlots) Adids.assign(kIdSlots, std::string());
+    for (pugi::xml_node ids : xmlObj.children("IDs")) {
+        std::string missing;
+        auto need = [&](const char* name) -> pugi::xml_attribute {
+            pugi::xml_attribute a = ids.attribute(name);
+            if (!a) missing = name;
+            return a;
+        };
+        auto stop = [&] {
+            Log::write("Reader: an \"IDs\" element of the ad list lacks the attribute \"" + missing +
+                       "\" (at offset " + std::to_string(ids.offset_debug()) +
+                       "); the ad list is applied only up to it.");
+        };
+
+        struct ListAttr {
+            const char* name;
+            int kind;  // 0 interstitial, 1 rewarded, 2 native
+            int slot;
+        };
+        static constexpr ListAttr kLists[] = {
+            {"MainMenu", 0, 0}, {"OnSuccess", 0, 1},  {"OnFailure", 0, 2},
+            {"LoadingScene1", 0, 4}, {"onReward", 1, 3}, {"onNative", 2, 3},
+        };
+        for (const ListAttr& l : kLists) {
+            pugi::xml_attribute a = need(l.name);
+            if (!a) return stop();
+            if (!hub) continue;
+            std::vector<std::string> names = splitList(a.value());
+            if (l.kind == 0)
+                hub->InspectorInterstitialAdsInit(names, l.slot);
+            else if (l.kind == 1)
+                hub->InspectorRewardAdsInit(names, l.slot);
+            else
+                hub->InspectorNativeAdsInit(names, l.slot);
+        }
+
+        pugi::xml_attribute admob = need("AdmobInterstitialAdUnitID");
+        if (!admob) return stop();
+        Log::write(admob.value());
+
+        for (int slot = 0; slot < static_cast<int>(std::size(kIdAttributes)); ++slot) {
+            pugi::xml_attribute a = need(kIdAttributes[slot]);
+            if (!a) return stop();
+            Adids[slot] = a.value();
+        }
+        if (hub) hub->AdsIdsInit(Adids);
+    }
+}
+
+}  // namespace ovalune

@@ -1,0 +1,25 @@
+// UnityInit: the UNITYADS adapter, interstitial side (default placement) and rewarded side.
+#pragma once
+
+#include <string>
+
+#include "engine/packages/AdSandboxUnityads.h"
+
+namespace ovalune {
+
+class AdsSequence;
+
+class UnityInit {
+public:
+    explicit UnityInit(AdsSequence&) {}
+
+    std::string Zone;
+
+    void initialize(const std::string& id);
+    bool Show();
+    bool ShowRewardedAd(const std::string& zone);
+    void Loadreward();
+    void HandleShowResult(UnityadsShowResult result);
+};
+
+}  // namespace ovalune

@@ -1,0 +1,65 @@
+// ScenarioInput: the scenario runner's input commands: taps, presses, drags, keys and typing fed
+// through the InputSource as a player's fingers would, clicks on UI controls, and walking the
+// player character to a target with its own movement inputs.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "engine/input/KeyCode.h"
+
+namespace ovalune {
+
+class GameObject;
+
+/// Every command returns false with `error` saying what went wrong (nothing found to tap, the
+/// tap landing on something else, a timeout); the frames it needed have run by then.
+class ScenarioInput {
+  public:
+    static constexpr double kDragSeconds = 0.5;  // drag without SECONDS
+    static constexpr double kWalkSeconds = 30;   // walk to without SECONDS, scaled game time
+    static constexpr float kArriveRadius = 0.3f; // on the ground plane
+
+    /// `step` runs one frame of `dt` seconds of real time (the runner's frame).
+    ScenarioInput(std::function<void()> step, double dt);
+
+    /// Press at PATH's screen point (one frame), release there (another frame).
+    bool tap(std::string_view path, std::string& error);
+    /// Pointer down at PATH's screen point; one frame.
+    bool press(std::string_view path, std::string& error);
+    /// Pointer up where the pointer is; one frame. Fails when the pointer is not held.
+    bool release(std::string& error);
+    /// Press at `from`, move the pointer in even steps over `seconds` of frames to `to`, release.
+    bool drag(std::string_view from, std::string_view to, double seconds, std::string& error);
+
+    enum class KeyAction { Tap, Down, Up };
+    /// Tap: down for one frame, then up (two frames). Down or Up: that edge only (one frame).
+    void key(KeyCode key, KeyAction action);
+    /// The characters reach Input::inputString in the next frame (one frame).
+    void type(const std::string& text);
+    /// The button or toggle on PATH clicked from code (EventSystem::click); no frame runs.
+    bool click(std::string_view path, std::string& error);
+    /// Steers the player character (the one active ThirdPersonMovement with a MovementInput) with
+    /// its virtual movement axes around solid colliders until it stands within kArriveRadius of
+    /// PATH on the ground plane, or fails after `seconds` of scaled game time. The axes are at
+    /// rest afterwards.
+    bool walkTo(std::string_view path, double seconds, std::string& error);
+
+    /// The screen point (pixels, origin bottom-left) a tap on `g` aims at: the centre of its UI
+    /// rectangle, else of its 2D or 3D collider, else of its renderer, through Camera::main().
+    static std::optional<glm::vec2> screenPointOf(const GameObject& g, std::string& error);
+    /// The key of that name; None with `error` naming some keys when there is no such key.
+    static KeyCode keyNamed(std::string_view name, std::string& error);
+
+  private:
+    bool pointAt(std::string_view path, glm::vec2& at, GameObject*& target, std::string& error);
+
+    std::function<void()> step_;
+    double dt_;
+};
+
+}  // namespace ovalune

@@ -1,0 +1,246 @@
+// ScenarioInputTest: the runner's input commands against small scenes: taps reaching buttons and
+// sprites (and refusing a covered target), a drag carrying a tool onto a basket, keys seen for one
+// frame, typed text, and the character walked around boxes or stopped by a timeout.
+#include "app/ScenarioInput.h"
+
+#include <gtest/gtest.h>
+
+#include "../engine/physics/Probe2D.h"
+#include "engine/input/Input.h"
+#include "engine/packages/MovementInput.h"
+#include "engine/packages/ThirdPersonMovement.h"
+#include "engine/packages/VirtualInput.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace ovalune {
+namespace {
+
+using test::Probe2D;
+
+/// Follows the pointer while it drags the object, as the care rooms' tools do.
+class PointerFollower : public Behaviour {
+    OVALUNE_COMPONENT(PointerFollower)
+  public:
+    void OnMouseDrag() override {
+        glm::vec3 p = Input::mousePosition();
+        glm::vec3 w = Camera::main()->screenToWorldPoint({p.x, p.y, 10});
+        transform().setPosition({w.x, w.y, 0});
+    }
+};
+
+/// Counts the frames in which it sees Escape go down and LeftShift held, and keeps typed text.
+class KeyWatcher : public Behaviour {
+    OVALUNE_COMPONENT(KeyWatcher)
+  public:
+    int escapeDowns = 0, escapeHeld = 0, shiftHeld = 0, textFrames = 0;
+    std::string typed;
+    void Update() override {
+        escapeDowns += Input::getKeyDown(KeyCode::Escape);
+        escapeHeld += Input::getKey(KeyCode::Escape);
+        shiftHeld += Input::getKey(KeyCode::LeftShift);
+        if (!Input::inputString().empty()) {
+            typed += Input::inputString();
+            ++textFrames;
+        }
+    }
+};
+
+class ScenarioInputTest : public test::Physics2DFixture {
+  protected:
+    void SetUp() override {
+        Screen::setSize(1280, 720);
+        Physics2DFixture::SetUp();
+    }
+
+    RectTransform& uiButton(const std::string& name, Component& canvas, glm::vec2 position) {
+        GameObject& g = GameObject::create(name);
+        g.transform().setParent(&canvas.transform(), false);
+        RectTransform& rt = g.addComponent<RectTransform>();
+        rt.setSizeDelta({100, 100});
+        rt.setAnchoredPosition(position);
+        g.addComponent<Image>();
+        g.addComponent<Button>().onClick.addListener([this, name] { clicks.push_back(name); });
+        return rt;
+    }
+
+    std::vector<std::string> events(const std::string& self) const {
+        std::vector<std::string> out;
+        for (const test::Heard& h : Probe2D::heard())
+            if (h.self == self) out.push_back(h.event);
+        return out;
+    }
+
+    ScenarioInput input{[this] { frames(1); }, kDt};
+    std::vector<std::string> clicks;
+    std::string error;
+};
+
+TEST_F(ScenarioInputTest, TapsReachButtonsAndSpritesButNotWhatIsCovered) {
+    Canvas& canvas = GameObject::create("Canvas").addComponent<Canvas>();
+    uiButton("Play", canvas, {-300, 0});
+    box("Ball", {3, 0}, {1, 1});  // at screen (856, 360)
+    frames(1);
+
+    std::int64_t before = Time::frameCount();
+    ASSERT_TRUE(input.tap("/Canvas/Play", error)) << error;
+    EXPECT_EQ(clicks, std::vector<std::string>{"Play"});
+    EXPECT_EQ(Time::frameCount() - before, 2) << "press in one frame, release in the next";
+
+    ASSERT_TRUE(input.tap("Ball", error)) << error;
+    EXPECT_EQ(events("Ball"), (std::vector<std::string>{"MouseDown", "MouseUpAsButton", "MouseUp"}));
+
+    // A button laid over the ball: the tap would land on it, so it is refused and nothing is pressed.
+    uiButton("Cover", canvas, {216, 0});
+    frames(1);
+    EXPECT_FALSE(input.tap("Ball", error));
+    EXPECT_EQ(error, "the pointer at (856, 360) lands on /Canvas/Cover, not on /Ball");
+    EXPECT_EQ(events("Ball").size(), 3u);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Play"});
+
+    // click goes straight to the button's listeners, and says why it cannot.
+    ASSERT_TRUE(input.click("/Canvas/Cover", error)) << error;
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Play", "Cover"}));
+    GameObject::find("/Canvas/Cover")->getComponent<Button>()->setInteractable(false);
+    EXPECT_FALSE(input.click("/Canvas/Cover", error));
+    EXPECT_EQ(error, "/Canvas/Cover is not interactable");
+    GameObject::find("/Canvas/Play")->setActive(false);
+    EXPECT_FALSE(input.tap("/Canvas/Play", error));
+    EXPECT_EQ(error, "/Canvas/Play is inactive");
+}
+
+TEST_F(ScenarioInputTest, DragCarriesAToolOntoTheBasketOverItsSeconds) {
+    GameObject& tool = box("Tool", {-3, -1}, {1, 1}, false, RigidbodyType2D::Kinematic);
+    tool.addComponent<PointerFollower>();
+    box("Basket", {3, 2}, {2, 2}, true);
+    frames(1);
+
+    EXPECT_FALSE(input.release(error));
+    EXPECT_EQ(error, "the pointer is not pressed");
+
+    std::int64_t before = Time::frameCount();
+    ASSERT_TRUE(input.drag("Tool", "Basket", 0.5, error)) << error;
+    EXPECT_EQ(Time::frameCount() - before, 32) << "a press frame, 30 frames of moving, a release frame";
+    glm::vec3 at = tool.transform().position();
+    EXPECT_NEAR(at.x, 3, 1e-3f);
+    EXPECT_NEAR(at.y, 2, 1e-3f);
+    EXPECT_EQ(Probe2D::count("MouseDown", "Tool"), 1);
+    EXPECT_GE(Probe2D::count("MouseDrag", "Tool"), 30);
+    EXPECT_EQ(Probe2D::count("MouseUp", "Tool"), 1);
+    EXPECT_EQ(Probe2D::count("TriggerEnter", "Basket"), 1);
+
+    // press and release as two commands: the release goes where the pointer is, to the pressed tool.
+    ASSERT_TRUE(input.press("Tool", error)) << error;
+    EXPECT_EQ(Probe2D::count("MouseDown", "Tool"), 2);
+    EXPECT_TRUE(Input::getMouseButton(0));
+    ASSERT_TRUE(input.release(error)) << error;
+    EXPECT_EQ(Probe2D::count("MouseUp", "Tool"), 2);
+}
+
+TEST_F(ScenarioInputTest, KeysAreSeenForTheirFramesAndTextIsTyped) {
+    KeyWatcher& w = GameObject::create("Watcher").addComponent<KeyWatcher>();
+    frames(1);
+
+    input.key(ScenarioInput::keyNamed("Escape", error), ScenarioInput::KeyAction::Tap);
+    frames(3);
+    EXPECT_EQ(w.escapeDowns, 1);
+    EXPECT_EQ(w.escapeHeld, 1) << "held for one frame";
+
+    input.key(KeyCode::LeftShift, ScenarioInput::KeyAction::Down);
+    frames(3);
+    input.key(KeyCode::LeftShift, ScenarioInput::KeyAction::Up);
+    frames(2);
+    EXPECT_EQ(w.shiftHeld, 4);
+
+    input.type("Anna ✓");
+    frames(2);
+    EXPECT_EQ(w.typed, "Anna ✓");
+    EXPECT_EQ(w.textFrames, 1);
+}
+
+class ScenarioWalkTest : public test::EngineHarness {
+  protected:
+    void SetUp() override {
+        EngineHarness::SetUp();
+        loadBuilt("House", [] {});
+        solid("Floor", {0, -0.5f, 0}, {60, 1, 60});
+        mother = &GameObject::create("Mother");
+        mother->transform().setPosition({0, 1.08f, 0});
+        mother->addComponent<CharacterController>();
+        mother->addComponent<MovementInput>();
+        mother->addComponent<ThirdPersonMovement>();
+        // A camera looking along +x: "forward" on the stick is +x, so walking to +z needs
+        // the horizontal axis turned the camera's way.
+        GameObject& cam = GameObject::create("Camera");
+        cam.setTag("MainCamera");
+        cam.addComponent<Camera>();
+        cam.transform().setPosition({-8, 6, 0});
+        cam.transform().lookAt({0, 0, 0});
+    }
+
+    void solid(const std::string& name, glm::vec3 centre, glm::vec3 size) {
+        GameObject& g = GameObject::create(name);
+        g.transform().setPosition(centre);
+        g.addComponent<BoxCollider>().size = size;
+    }
+    GameObject& spot(const std::string& name, glm::vec3 at) {
+        GameObject& g = GameObject::create(name);
+        g.transform().setPosition(at);
+        return g;
+    }
+    float groundDistance(const GameObject& g) const {
+        glm::vec3 d = g.transform().position() - mother->transform().position();
+        return glm::length(glm::vec2(d.x, d.z));
+    }
+
+    GameObject* mother = nullptr;
+    ScenarioInput input{[this] { frames(1); }, kDt};
+    std::string error;
+};
+
+TEST_F(ScenarioWalkTest, WalksAroundBoxesToTheTargetAndLetsGoOfTheAxes) {
+    solid("Wall", {0, 1, 4}, {7, 2, 0.5f});  // straight across the way
+    solid("Crate", {-4, 0.5f, 7}, {1, 1, 1});
+    solid("Table", {3, 0.5f, 9}, {2, 1, 1});
+    GameObject& sink = spot("Sink", {0, 0, 8});
+    frames(1);
+
+    ASSERT_TRUE(input.walkTo("Sink", ScenarioInput::kWalkSeconds, error)) << error;
+    EXPECT_LE(groundDistance(sink), ScenarioInput::kArriveRadius);
+    EXPECT_EQ(VirtualInput::getAxis("Horizontal"), 0);
+    EXPECT_EQ(VirtualInput::getAxis("Vertical"), 0);
+    glm::vec3 at = mother->transform().position();
+    frames(30);
+    EXPECT_NEAR(glm::distance(mother->transform().position(), at), 0, 1e-3f) << "stands still afterwards";
+}
+
+TEST_F(ScenarioWalkTest, AWalledOffTargetFailsWithTheTimeout) {
+    for (float s : {-1.0f, 1.0f}) {
+        solid("PenX", {10 + 2 * s, 1, 0}, {0.5f, 2, 4.5f});
+        solid("PenZ", {10, 1, 2 * s}, {4.5f, 2, 0.5f});
+    }
+    GameObject& inside = spot("Inside", {10, 0, 0});
+    frames(1);
+
+    double start = Time::timeAsDouble();
+    EXPECT_FALSE(input.walkTo("Inside", 5, error));
+    EXPECT_NEAR(Time::timeAsDouble() - start, 5, 0.05);
+    EXPECT_NE(error.find("/Mother did not reach /Inside within 5.00 s: it stands "), std::string::npos) << error;
+    EXPECT_NE(error.find("no way around the colliders in between was found"), std::string::npos) << error;
+    EXPECT_GT(groundDistance(inside), 2.0f);
+    EXPECT_EQ(VirtualInput::getAxis("Vertical"), 0);
+
+    EXPECT_FALSE(input.walkTo("Nowhere", 5, error));
+    EXPECT_NE(error.find("Nowhere"), std::string::npos) << error;
+    mother->getComponent<ThirdPersonMovement>()->setEnabled(false);
+    EXPECT_FALSE(input.walkTo("Inside", 5, error));
+    EXPECT_EQ(error, "there is no player character (an active ThirdPersonMovement with a MovementInput)");
+}
+
+}  // namespace
+}  // namespace ovalune
