@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -131,7 +133,8 @@ TEST_F(ScenarioRunnerTest, AParseErrorRunsNothing) {
     EXPECT_EQ(
         output(),
         "FAIL line 2: unknown command 'frobnicate' (commands: pref set, pref clear, scene, frames, wait, "
-        "realwait, set, call, expect ...): frobnicate\n"
+        "realwait, set, call, screenshot, tap, press, release, drag, click, key, type, walk to, expect ...): "
+        "frobnicate\n"
         "(the scenario did not run: fix the lines above)\n"
         "0 passed, 1 failed\n");
     EXPECT_FALSE(fs::exists(root_ / "data" / "settings.json"));
@@ -178,8 +181,18 @@ TEST_F(ScenarioRunnerTest, CommandLineUsage) {
     std::string script = (root_ / "s.scn").string();
     write("s.scn", "expect scene Start\n");
     std::string content = (root_ / "content").string(), data = (root_ / "data").string();
-    EXPECT_EQ(cli({"ovalune"}), 0);
-    EXPECT_EQ(cli({"ovalune", "--data-dir", data, "--set", "ads.sandbox=x"}), 0);
+    {
+        // Without a display the window cannot open: one message saying how to run headless, and
+        // a failure status. (With a display this would open the game, so the test takes it away.)
+        std::map<std::string, std::string> saved;
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+            if (const char* old = std::getenv(v)) saved[v] = old;
+            ::unsetenv(v);
+        }
+        EXPECT_EQ(cli({"ovalune"}), 1);
+        EXPECT_EQ(cli({"ovalune", "--data-dir", data, "--set", "ads.sandbox=x"}), 1);
+        for (auto& [k, v] : saved) ::setenv(k.c_str(), v.c_str(), 1);
+    }
     EXPECT_EQ(cli({"ovalune", "--bogus"}), 2);
     EXPECT_EQ(cli({"ovalune", "run", "--script", script}), 2) << "no window yet: --headless is required";
     EXPECT_EQ(cli({"ovalune", "run", "--headless", "--script", script, "--fresh-data"}), 2);
