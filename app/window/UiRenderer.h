@@ -52,11 +52,11 @@ public:
         std::array<glm::vec2, 4> c;
         glm::vec2 at(float s, float t) const;
     };
+private:
     /// Polygon (normalised points of the rectangle, first the centre, then the rim in order)
-    /// covered by a radial fill; public for tests.
+    /// covered by a radial fill.
     static std::vector<glm::vec2> radialFill(int fillMethod, int fillOrigin, bool clockwise, float amount);
 
-private:
     struct CanvasEntry {
         const Canvas* canvas;
         const Camera* camera;

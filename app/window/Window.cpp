@@ -26,7 +26,6 @@ std::unique_ptr<Window> Window::open(const Options& o, std::string& error) {
         error = noWindowMessage(std::string("no display (") + SDL_GetError() + ")");
         return nullptr;
     }
-    w->initialised_ = true;
     w->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     // With no X or Wayland display SDL falls through to drivers that show nothing; a player
     // would wait in front of an invisible game. Tests and benchmarks ask for them by name.
@@ -34,6 +33,10 @@ std::unique_ptr<Window> Window::open(const Options& o, std::string& error) {
         error = noWindowMessage("there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
         return nullptr;
     }
+    // Loaded once for the process: SDL would unload the GL driver with the last window, and the
+    // driver leaves allocations of its own behind when it goes (the next window reloads it all).
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLoaded;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -73,7 +76,7 @@ std::unique_ptr<Window> Window::open(const Options& o, std::string& error) {
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
-    if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video, like the GL driver (see open), stays up until the process ends.
 }
 
 glm::ivec2 Window::drawableSize() const {

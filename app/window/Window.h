@@ -54,7 +54,6 @@ private:
     double frameCap_ = 60;
     std::string driver_, renderer_;
     std::chrono::steady_clock::time_point nextFrame_{};
-    bool initialised_ = false;
 };
 
 /// The message a player sees when no window can open: the reason and how to play headless.

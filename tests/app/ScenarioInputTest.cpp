@@ -210,7 +210,12 @@ TEST_F(ScenarioWalkTest, WalksAroundBoxesToTheTargetAndLetsGoOfTheAxes) {
     GameObject& sink = spot("Sink", {0, 0, 8});
     frames(1);
 
+    double start = Time::timeAsDouble();
     ASSERT_TRUE(input.walkTo("Sink", ScenarioInput::kWalkSeconds, error)) << error;
+    double took = Time::timeAsDouble() - start;
+    // 8 m straight would take 3.2 s at 2.5 m/s; round the wall's end it is about 11 m.
+    EXPECT_GT(took, 3.6);
+    EXPECT_LT(took, 6.0);
     EXPECT_LE(groundDistance(sink), ScenarioInput::kArriveRadius);
     EXPECT_EQ(VirtualInput::getAxis("Horizontal"), 0);
     EXPECT_EQ(VirtualInput::getAxis("Vertical"), 0);

@@ -50,34 +50,38 @@ const SourceSlot kSources[] = {
 
 struct PlayCase {
     const char* operation;
-    void (SoundManager::*play)();
+    void (*play)(SoundManager&);
     SourceField source;
 };
 
+// Plain functions rather than member-function pointers: GCC 12's UBSan misreads calls through a
+// member-function pointer kept in a table ("member access within misaligned address").
+#define OVALUNE_PLAY(Op) [](SoundManager& h) { h.Op(); }
+
 // Every plain operation and the one source it must start.
 const PlayCase kPlays[] = {
-    {"PlayDeliciousVoiceSound", &SoundManager::PlayDeliciousVoiceSound, &SoundManager::DeliciousVoiceSound},
-    {"PlayMixtureMachineSound", &SoundManager::PlayMixtureMachineSound, &SoundManager::MixtureMachineSound},
-    {"PlaySoHungryVoiceSound", &SoundManager::PlaySoHungryVoiceSound, &SoundManager::SoHungryVoiceSound},
-    {"PlayJuicePourSound", &SoundManager::PlayJuicePourSound, &SoundManager::JuicePourSound},
-    {"PlayHeartBeatSound", &SoundManager::PlayHeartBeatSound, &SoundManager::HeartBeatSound},
-    {"PlayChildrenWOWSound", &SoundManager::PlayChildrenWOWSound, &SoundManager::ChildrenWOWSound},
-    {"PlayUltraSonoSound", &SoundManager::PlayUltraSonoSound, &SoundManager::UltraSonoSound},
-    {"PlayOxygenSound", &SoundManager::PlayOxygenSound, &SoundManager::OxygenSound},
-    {"PlayTubeSound", &SoundManager::PlayTubeSound, &SoundManager::TubeSound},
-    {"PlayMedicinePillSound", &SoundManager::PlayMedicinePillSound, &SoundManager::MedicinePillSound},
-    {"PlayButtonSound", &SoundManager::PlayButtonSound, &SoundManager::ButtonSound},
-    {"PlayBabyCrySound", &SoundManager::PlayBabyCrySound, &SoundManager::BabyCrySound},
-    {"PlayBabyLaughSound", &SoundManager::PlayBabyLaughSound, &SoundManager::BabyLaughSound},
-    {"PlayBabyLaughShortSound", &SoundManager::PlayBabyLaughShortSound, &SoundManager::BabyLaughShortSound},
-    {"PlayBackgroundMusic", &SoundManager::PlayBackgroundMusic, &SoundManager::BackGroundMusic},
-    {"PlayTickSound", &SoundManager::PlayTickSound, &SoundManager::TikSound},
-    {"PlayBellySound", &SoundManager::PlayBellySound, &SoundManager::TouchOnBellySound},
-    {"PlayAppleEatSound", &SoundManager::PlayAppleEatSound, &SoundManager::AppleEatSound},
-    {"PlayJuiceDrinkSound", &SoundManager::PlayJuiceDrinkSound, &SoundManager::JuiceDrinkSound},
-    {"PlayDrinkMilkSound", &SoundManager::PlayDrinkMilkSound, &SoundManager::MilkDrinkSound},
-    {"PlayBabyMouthPieceSound", &SoundManager::PlayBabyMouthPieceSound, &SoundManager::BabyMouthPieceSound},
-    {"PlayPowderSound", &SoundManager::PlayPowderSound, &SoundManager::PowderSound},
+    {"PlayDeliciousVoiceSound", OVALUNE_PLAY(PlayDeliciousVoiceSound), &SoundManager::DeliciousVoiceSound},
+    {"PlayMixtureMachineSound", OVALUNE_PLAY(PlayMixtureMachineSound), &SoundManager::MixtureMachineSound},
+    {"PlaySoHungryVoiceSound", OVALUNE_PLAY(PlaySoHungryVoiceSound), &SoundManager::SoHungryVoiceSound},
+    {"PlayJuicePourSound", OVALUNE_PLAY(PlayJuicePourSound), &SoundManager::JuicePourSound},
+    {"PlayHeartBeatSound", OVALUNE_PLAY(PlayHeartBeatSound), &SoundManager::HeartBeatSound},
+    {"PlayChildrenWOWSound", OVALUNE_PLAY(PlayChildrenWOWSound), &SoundManager::ChildrenWOWSound},
+    {"PlayUltraSonoSound", OVALUNE_PLAY(PlayUltraSonoSound), &SoundManager::UltraSonoSound},
+    {"PlayOxygenSound", OVALUNE_PLAY(PlayOxygenSound), &SoundManager::OxygenSound},
+    {"PlayTubeSound", OVALUNE_PLAY(PlayTubeSound), &SoundManager::TubeSound},
+    {"PlayMedicinePillSound", OVALUNE_PLAY(PlayMedicinePillSound), &SoundManager::MedicinePillSound},
+    {"PlayButtonSound", OVALUNE_PLAY(PlayButtonSound), &SoundManager::ButtonSound},
+    {"PlayBabyCrySound", OVALUNE_PLAY(PlayBabyCrySound), &SoundManager::BabyCrySound},
+    {"PlayBabyLaughSound", OVALUNE_PLAY(PlayBabyLaughSound), &SoundManager::BabyLaughSound},
+    {"PlayBabyLaughShortSound", OVALUNE_PLAY(PlayBabyLaughShortSound), &SoundManager::BabyLaughShortSound},
+    {"PlayBackgroundMusic", OVALUNE_PLAY(PlayBackgroundMusic), &SoundManager::BackGroundMusic},
+    {"PlayTickSound", OVALUNE_PLAY(PlayTickSound), &SoundManager::TikSound},
+    {"PlayBellySound", OVALUNE_PLAY(PlayBellySound), &SoundManager::TouchOnBellySound},
+    {"PlayAppleEatSound", OVALUNE_PLAY(PlayAppleEatSound), &SoundManager::AppleEatSound},
+    {"PlayJuiceDrinkSound", OVALUNE_PLAY(PlayJuiceDrinkSound), &SoundManager::JuiceDrinkSound},
+    {"PlayDrinkMilkSound", OVALUNE_PLAY(PlayDrinkMilkSound), &SoundManager::MilkDrinkSound},
+    {"PlayBabyMouthPieceSound", OVALUNE_PLAY(PlayBabyMouthPieceSound), &SoundManager::BabyMouthPieceSound},
+    {"PlayPowderSound", OVALUNE_PLAY(PlayPowderSound), &SoundManager::PowderSound},
 };
 
 std::shared_ptr<AudioClip> clip(const std::string& name, float seconds) {
@@ -151,7 +155,7 @@ TEST_F(SoundManagerTest, EachOperationStartsItsOwnSourceFromTheBeginning) {
         mine.Play();
         frames(3);
         ASSERT_GT(mine.time(), 0.0f) << c.operation;
-        (hub->*c.play)();
+        c.play(*hub);
         EXPECT_EQ(playing(*hub), std::vector<std::string>{mine.gameObject().name()}) << c.operation;
         EXPECT_EQ(mine.time(), 0.0f) << c.operation << " did not restart its source";
         hub->stopAllRoutines();  // the ultrasound countdown would beep into the next case
@@ -196,17 +200,17 @@ TEST_F(SoundManagerTest, RhymeStepsWrapAroundBothWaysAndShowTheirPicture) {
 TEST_F(SoundManagerTest, LaughAndCryPlayEveryVariantAndOnlyTheirOwn) {
     openRoom();
     struct Case {
-        void (SoundManager::*play)();
+        void (*play)(SoundManager&);
         SourceField source;
         std::vector<std::shared_ptr<AudioClip>> SoundManager::*clips;
     };
-    const Case cases[] = {{&SoundManager::PlayBabyLaughSound, &SoundManager::BabyLaughSound, &SoundManager::Laugh},
-                          {&SoundManager::PlayBabyCrySound, &SoundManager::BabyCrySound, &SoundManager::Cry}};
+    const Case cases[] = {{OVALUNE_PLAY(PlayBabyLaughSound), &SoundManager::BabyLaughSound, &SoundManager::Laugh},
+                          {OVALUNE_PLAY(PlayBabyCrySound), &SoundManager::BabyCrySound, &SoundManager::Cry}};
     for (const Case& c : cases) {
         const auto& variants = hub->*c.clips;
         std::set<const AudioClip*> seen;
         for (int i = 0; i < 60; ++i) {
-            (hub->*c.play)();
+            c.play(*hub);
             AudioSource& s = *(hub->*c.source);
             EXPECT_TRUE(s.isPlaying());
             ASSERT_NE(std::find(variants.begin(), variants.end(), s.clip), variants.end());
@@ -252,7 +256,7 @@ TEST_F(SoundManagerTest, SilentHubPlaysNothingAndKeepsItsRhyme) {
     const auto shown = photo->sprite;
     hub->canPlaySound = false;
     Log::clear();
-    for (const PlayCase& c : kPlays) (hub->*c.play)();
+    for (const PlayCase& c : kPlays) c.play(*hub);
     for (int step : {0, 1, -1}) hub->PlayRhymesSound(step);
     EXPECT_TRUE(playing(*hub).empty());
     EXPECT_EQ(hub->rhymesClipCount(), 1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "WindowFixture.h"
+#include "app/window/AdScreen.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSource.h"
@@ -250,6 +251,27 @@ TEST_F(GlRendererTest, TextMeshDrawsInTheWorld) {
     Picture p = shoot();
     EXPECT_GT(p.brightIn(Rect(kCentre.x - 80, kCentre.y - 60, 160, 120), 200), 400);
     EXPECT_EQ(p.brightIn(Rect(0, 0, 400, 720), 40), 0);
+}
+
+TEST_F(GlRendererTest, AdsLayerPicturesCoverTheGame) {
+    struct OneAd : AdScreen {
+        void visibleAds(std::vector<AdPicture>& out) const override {
+            AdPicture ad;
+            ad.kind = AdPicture::Kind::FullScreen;
+            ad.title = "Sandbox ad";
+            ad.callToAction = "Install";
+            ad.background = {0.2f, 0.6f, 0.4f, 1};
+            out.push_back(ad);
+        }
+    } ad;
+    Json btn = element("Btn", {0, 0}, {1280, 720}, {image({1, 0, 0, 1})});
+    loadContent("Ui", uiScene({btn}).dump());
+    AdScreen::setSource(&ad);
+    Picture p = shoot();
+    AdScreen::setSource(nullptr);
+    EXPECT_EQ(p.at(5, 300), glm::ivec3(51, 153, 102));  // the ad's background, not the red game
+    EXPECT_GT(p.distinctColours(), 10u);                // with its badge, title and button
+    EXPECT_EQ(shoot("after").at(5, 300), glm::ivec3(255, 0, 0));
 }
 
 }  // namespace ovalune::test
