@@ -7,6 +7,8 @@ OVALUNE_PACKAGES=(
     libglm-dev nlohmann-json3-dev libcli11-dev
     libbox2d-dev libbullet-dev libpng-dev libpugixml-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the ad-list tests serve their documents with python3's http.server on loopback
+    python3
     # desktop front end: window, GL loader, text, font; Mesa's software GL (EGL for SDL's offscreen
     # driver, Xvfb for the figures) so the windowed test runs on a machine without a display
     libsdl2-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core
