@@ -14,6 +14,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -272,6 +273,34 @@ TEST_F(GlRendererTest, AdsLayerPicturesCoverTheGame) {
     EXPECT_EQ(p.at(5, 300), glm::ivec3(51, 153, 102));  // the ad's background, not the red game
     EXPECT_GT(p.distinctColours(), 10u);                // with its badge, title and button
     EXPECT_EQ(shoot("after").at(5, 300), glm::ivec3(255, 0, 0));
+}
+
+// Takes the screen at the end of the frame it is asked in, as the share button does.
+class ScreenTaker : public Behaviour {
+    OVALUNE_COMPONENT(ScreenTaker)
+
+public:
+    std::shared_ptr<Texture2D> shot;
+    void take() {
+        startRoutine([](ScreenTaker* self) -> Routine {
+            co_await endOfFrame();
+            self->shot = ScreenCapture::captureScreen();
+        }(this));
+    }
+};
+
+TEST_F(GlRendererTest, ARoutineAtTheEndOfTheFrameReadsTheDrawnPicture) {
+    Json red = element("Red", {0, 0}, {200, 200}, {image({1, 0, 0, 1})});
+    loadContent("Ui", uiScene({red}).dump());
+    ScreenTaker& taker = GameObject::create("Taker").addComponent<ScreenTaker>();
+    taker.take();
+    frames(1);
+    ASSERT_TRUE(taker.shot);
+    ASSERT_EQ(taker.shot->width(), Screen::width());
+    Color c = taker.shot->getPixel(640, 360);
+    EXPECT_EQ(glm::ivec3(glm::round(glm::vec3(c.r, c.g, c.b) * 255.0f)), glm::ivec3(255, 0, 0));  // not the clear
+    Color corner = taker.shot->getPixel(5, 5);
+    EXPECT_EQ(corner.r, 0.0f);
 }
 
 }  // namespace ovalune::test

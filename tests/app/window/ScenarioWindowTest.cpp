@@ -1,5 +1,5 @@
-// A scenario run with --window: from the start-up scene through the menus, with screenshots that
-// must be real pictures of the right screens.
+// A scenario run with --window: from the start-up scene through the menus to a level, with
+// screenshots that must be real pictures of the right screens.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -27,10 +27,14 @@ const Screenshot kTour[] = {
     {"settings", "MainMenu", "/Canvas/SettingWind/Panel/MusicSlider"},
     {"level_selection", "LevelSelection", "/Canvas/BackButton"},
     {"loading", "Loading", "/Canvas/BarBack"},
+    {"level", "Game", "/Canvas/pnlMain/btnPause"},
 };
 
+// Consent given and the tutorial seen, as on a second launch; level 1 is the one to play.
 const char* kScript = R"(
 pref set Policy int 2
+pref set Tutorial int 1
+pref set CurrentLevel int 1
 screenshot startup
 wait 1.5
 expect scene MainMenu
@@ -44,6 +48,10 @@ screenshot level_selection
 scene Loading
 wait 1
 screenshot loading
+wait 3
+expect scene Game
+wait 2
+screenshot level
 )";
 
 // Where `path` lies on a 1280 x 720 screen once `scene` is laid out (measured headless).
@@ -51,6 +59,8 @@ Rect screenRectOf(const std::string& scene, const std::string& path, const std::
     Engine::Options o;
     o.dataDir = dataDir / "layout";
     Engine engine(o);
+    engine.settings().setInt("CurrentLevel", 1);
+    engine.settings().setInt("Tutorial", 1);
     Screen::setSize(1280, 720);
     SceneManager::loadScene(scene);
     engine.step(1.0 / 60);
@@ -83,7 +93,7 @@ glm::vec3 surroundings(const Picture& p, Rect r, float margin) {
 
 }  // namespace
 
-TEST(ScenarioWindowTest, TourOfTheMenusTakesRealPicturesOfEachScreen) {
+TEST(ScenarioWindowTest, TourFromStartUpToALevelTakesRealPicturesOfEachScreen) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::random_device rd;
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ovalune-window-" + std::to_string(rd()));
