@@ -54,6 +54,8 @@ const Figure kFigures[] = {
      "BM_Box2DPointQuery", "Box2D point query of the same fixtures", nullptr, 0, 0, 0, "reported"},
     {"Save and load the progress file of 1,000 levels", "BM_ProgressSaveLoad", "BM_ProgressFwriteFread",
      "fwrite + fread of the same bytes", nullptr, 0, 0, 0, "reported"},
+    {"Interstitial request through 5 networks, the first 4 without fill", "BM_InterstitialFallThrough",
+     "BM_InterstitialDirect", "the fifth network's adapter asked directly", nullptr, 0, 0, 0, "reported"},
 };
 
 struct Sample {

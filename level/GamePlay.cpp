@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "ads/AdmobNativeAd.h"
 #include "ads/AdsSequence.h"
+#include "ads/FbNativeAd.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
@@ -577,10 +579,15 @@ void GamePlay::Resume() {
 }
 
 void GamePlay::NativeDestroy() {
-    // HOOK (native ads): once the native-ad panels' components exist, release their loaded ads
-    // here as well (the Audience Network panel's release, then the AdMob panel's destroy).
-    if (isOn(nativePnl)) setOn(nativePnl, false);
-    if (isOn(AdmobNativepnl)) setOn(AdmobNativepnl, false);
+    // A panel that never showed has no component awake and nothing to release.
+    if (isOn(nativePnl)) {
+        setOn(nativePnl, false);
+        if (FbNativeAd* fb = FbNativeAd::ins.get()) fb->OnDestroy();
+    }
+    if (isOn(AdmobNativepnl)) {
+        setOn(AdmobNativepnl, false);
+        if (AdmobNativeAd* admob = AdmobNativeAd::Instance.get()) admob->destroy();
+    }
 }
 
 void GamePlay::PlaySound() { SoundEffectPlayer::PlaySound("ButtonSound"); }

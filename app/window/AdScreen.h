@@ -15,7 +15,9 @@ namespace ovalune {
 
 /// One ad as it shows.
 struct AdPicture {
-    enum class Kind { FullScreen, RewardedVideo, NativePanel };
+    /// NativeMedia: a part of a native panel the network draws itself (media, icon, badge):
+    /// only `image`, fitted into screenRect.
+    enum class Kind { FullScreen, RewardedVideo, NativePanel, NativeMedia };
     Kind kind = Kind::FullScreen;
     /// Pixels, origin bottom-left. Full-screen kinds cover the whole screen when it is empty.
     Rect screenRect;

@@ -19,7 +19,6 @@ void GlRenderer::drawFrame(int width, int height) {
 
     scene_.collect();
     ui_.collect();
-    bool first = true;
     for (const Camera* cam : Camera::allCameras()) {
         Rect r = cam->pixelRect();
         int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
@@ -29,13 +28,15 @@ void GlRenderer::drawFrame(int width, int height) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(x, y, w, h);
         glDepthMask(GL_TRUE);
-        if (first) {
-            Color bg = cam->backgroundColor;
-            glClearColor(bg.r, bg.g, bg.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            first = false;
-        } else {
-            glClear(GL_DEPTH_BUFFER_BIT);
+        switch (cam->clearFlags) {
+            case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClearFlags::Nothing: break;
+            default: {  // Skybox (there are none: the background colour) and SolidColor
+                Color bg = cam->backgroundColor;
+                glClearColor(bg.r, bg.g, bg.b, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            }
         }
         glDisable(GL_SCISSOR_TEST);
         scene_.draw(*cam);

@@ -1,10 +1,10 @@
 // GlRenderer: draws one frame of the running engine with OpenGL 3.3: every enabled camera in
 // depth order into its viewport, then the overlay UI, the legacy screen pictures and the ads.
 //
-// The engine's cameras have no clear flags, so the first camera (lowest depth) clears its part
-// of the screen to its background colour and the ones after it clear only depth, the usual
-// set-up of a world camera with cameras layered above it. Parts of the window no camera covers
-// are black.
+// Each camera first clears its part of the screen as its clear flags say (colour and depth to
+// its background colour, depth only, or nothing), so cameras layer as a scene sets them up: a
+// world camera clearing to its sky and a camera above it keeping that picture. Each draws only
+// the layers of its culling mask. Parts of the window no camera covers are black.
 #pragma once
 
 #include <cstdint>

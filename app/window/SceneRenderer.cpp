@@ -122,11 +122,12 @@ void SceneRenderer::collect() {
                 if (smr->sharedMesh)
                     meshItems_.push_back({smr, smr->sharedMesh, g.transform().localToWorldMatrix(), g.layer()});
             } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
-                if (sr->sprite) sprites_.push_back({sr, g.transform().localToWorldMatrix()});
+                if (sr->sprite) sprites_.push_back({sr, g.transform().localToWorldMatrix(), g.layer()});
             } else if (auto* tm = dynamic_cast<TextMesh*>(comp)) {
                 if (!tm->text.empty())
                     texts_.push_back({tm, g.transform().localToWorldMatrix() *
-                                              glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, tm->offsetZ))});
+                                              glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, tm->offsetZ)),
+                                      g.layer()});
             } else if (auto* pr = dynamic_cast<Projector*>(comp)) {
                 if (pr->material) projectors_.push_back(pr);
             }
@@ -145,7 +146,7 @@ void SceneRenderer::draw(const Camera& camera) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     drawMeshes(camera, viewProj, eye, false);
-    drawProjectors(viewProj, eye);
+    drawProjectors(camera, viewProj);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -168,6 +169,7 @@ void SceneRenderer::drawMeshes(const Camera& camera, const glm::mat4& viewProj, 
     std::vector<Draw> draws;
     const glm::vec3 camPos = camera.transform().position(), camFwd = camera.transform().forward();
     for (const MeshItem& item : meshItems_) {
+        if (!camera.drawsLayer(item.layer)) continue;
         const GlMesh* gl = meshes_.of(item.mesh);
         if (!gl) continue;
         const auto& mats = item.renderer->sharedMaterials();
@@ -220,7 +222,7 @@ void SceneRenderer::drawMeshes(const Camera& camera, const glm::mat4& viewProj, 
     glBindVertexArray(0);
 }
 
-void SceneRenderer::drawProjectors(const glm::mat4& viewProj, glm::vec3) {
+void SceneRenderer::drawProjectors(const Camera& camera, const glm::mat4& viewProj) {
     if (projectors_.empty() || meshItems_.empty()) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -237,7 +239,7 @@ void SceneRenderer::drawProjectors(const glm::mat4& viewProj, glm::vec3) {
         projected_.set("uColor", toVec(p->material->hasProperty(Material::kColor) ? p->material->color() : Color::white()));
         glBindTexture(GL_TEXTURE_2D, gt->id);
         for (const MeshItem& item : meshItems_) {
-            if (!p->projectsOnto(item.layer)) continue;
+            if (!p->projectsOnto(item.layer) || !camera.drawsLayer(item.layer)) continue;
             const GlMesh* gl = meshes_.of(item.mesh);
             if (!gl) continue;
             projected_.set("uModel", item.model);
@@ -258,7 +260,9 @@ void SceneRenderer::drawSprites(const Camera& camera, const glm::mat4& viewProj)
     const glm::vec3 camPos = camera.transform().position(), camFwd = camera.transform().forward();
     std::vector<std::pair<const SpriteItem*, float>> order;
     order.reserve(sprites_.size());
-    for (const SpriteItem& s : sprites_) order.emplace_back(&s, glm::dot(glm::vec3(s.model[3]) - camPos, camFwd));
+    for (const SpriteItem& s : sprites_)
+        if (camera.drawsLayer(s.layer)) order.emplace_back(&s, glm::dot(glm::vec3(s.model[3]) - camPos, camFwd));
+    if (order.empty()) return;
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
         const SpriteRenderer& ra = *a.first->renderer;
         const SpriteRenderer& rb = *b.first->renderer;
@@ -288,6 +292,7 @@ void SceneRenderer::drawTexts(const Camera& camera, const glm::mat4& viewProj) {
     const float pixelHeight = camera.pixelHeight();
     batch_.begin(viewProj);
     for (const TextItem& item : texts_) {
+        if (!camera.drawsLayer(item.layer)) continue;
         const TextMesh& tm = *item.text;
         float fontSize = tm.fontSize > 0 ? static_cast<float>(tm.fontSize) : kDefaultFontSize;
         float em = tm.characterSize * fontSize / 10.0f;

@@ -1,6 +1,6 @@
 // SceneRenderer: what one camera sees of the world: mesh renderers (skinned ones drawn as their
 // meshes) lit by one directional light and ambient light, projectors thrown onto them, sprites in
-// sorting order and 3D text meshes.
+// sorting order and 3D text meshes, each on a layer of the camera's culling mask.
 //
 // The engine has no light component, so the light is fixed: the sun from the upper left behind
 // the viewer (the usual default sun of a new scene). Materials give colour ("_Color") and
@@ -52,13 +52,15 @@ private:
     struct SpriteItem {
         const SpriteRenderer* renderer;
         glm::mat4 model;
+        int layer;
     };
     struct TextItem {
         const TextMesh* text;
         glm::mat4 model;
+        int layer;
     };
     void drawMeshes(const Camera& camera, const glm::mat4& viewProj, glm::vec3 eye, bool transparent);
-    void drawProjectors(const glm::mat4& viewProj, glm::vec3 eye);
+    void drawProjectors(const Camera& camera, const glm::mat4& viewProj);
     void drawSprites(const Camera& camera, const glm::mat4& viewProj);
     void drawTexts(const Camera& camera, const glm::mat4& viewProj);
 

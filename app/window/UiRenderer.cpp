@@ -24,6 +24,12 @@ namespace {
 
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// Sprite pixels per canvas unit at a sprite's own pixels per unit of 1: a sprite of 100 pixels
+// per unit shows one of its pixels per canvas unit.
+constexpr float kReferencePixelsPerUnit = 100;
+// More tiles than this in one image stretch instead (a tiny sprite tiling a huge rectangle).
+constexpr float kMaxTiles = 4096;
+
 std::optional<Rect> intersect(const std::optional<Rect>& a, const Rect& b) {
     if (!a) return b;
     float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
@@ -156,6 +162,7 @@ void UiRenderer::drawCanvases(const Camera* camera, int width, int height) {
     bool any = false;
     for (const CanvasEntry& e : canvases_) {
         if (e.camera != camera) continue;
+        if (camera && !camera->drawsLayer(e.canvas->gameObject().layer())) continue;
         if (!any) {
             batch_.begin(glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f));
             glDisable(GL_DEPTH_TEST);
@@ -215,6 +222,10 @@ void UiRenderer::drawImage(const Image& img, const Quad& q, Rect rect, Color col
     if (img.sprite) si = textures_.sprite(*img.sprite);
     color = mul(color, si.tint);
     glm::vec4 uv = si.uv;
+    if (img.sprite && ((img.type == ImageType::Sliced && img.sprite->hasBorder()) || img.type == ImageType::Tiled)) {
+        drawFramed(img, si, q, rect, color);
+        return;
+    }
 
     // The part of the rectangle the picture takes: all of it, or its aspect fitted inside.
     float s0 = 0, t0 = 0, s1 = 1, t1 = 1;
@@ -256,6 +267,70 @@ void UiRenderer::drawImage(const Image& img, const Quad& q, Rect rect, Color col
     for (std::size_t i = 1; i + 1 < poly.size(); ++i)
         for (const glm::vec2& p : {poly[0], poly[i], poly[i + 1]}) tris.push_back({point(p.x, p.y), uvAt(p.x, p.y), col});
     batch_.triangles(*si.texture, tris);
+}
+
+void UiRenderer::drawFramed(const Image& img, const TextureCache::SpriteImage& si, const Quad& q, Rect rect,
+                            Color color) {
+    const Sprite& sp = *img.sprite;
+    const glm::vec4 b = sp.border;  // pixels: left, bottom, right, top
+    const float unit = kReferencePixelsPerUnit / sp.pixelsPerUnit;  // canvas units per sprite pixel
+    // The border in canvas units, shrunk evenly where the rectangle is smaller than it.
+    float left = b.x * unit, bottom = b.y * unit, right = b.z * unit, top = b.w * unit;
+    if (left + right > rect.width) {
+        float k = rect.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > rect.height) {
+        float k = rect.height / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    // The grid lines: normalised in the rectangle (x, y) and in the sprite (u, v).
+    const float xs[4] = {0, left / rect.width, 1 - right / rect.width, 1};
+    const float ys[4] = {0, bottom / rect.height, 1 - top / rect.height, 1};
+    const float us[4] = {0, b.x / sp.rect.width, 1 - b.z / sp.rect.width, 1};
+    const float vs[4] = {0, b.y / sp.rect.height, 1 - b.w / sp.rect.height, 1};
+    const glm::vec4 uv = si.uv;
+    auto uvAt = [&](float u, float v) { return glm::vec2(uv.x + (uv.z - uv.x) * u, uv.y + (uv.w - uv.y) * v); };
+    auto cell = [&](float s0, float t0, float s1, float t1, float u0, float v0, float u1, float v1) {
+        if (s1 - s0 <= 1e-6f || t1 - t0 <= 1e-6f) return;
+        glm::vec2 a = uvAt(u0, v0), c = uvAt(u1, v1);
+        auto P = [&](float s, float t) { return glm::vec3(q.at(s, t), 0); };
+        batch_.quad(*si.texture, {P(s0, t0), P(s0, t1), P(s1, t1), P(s1, t0)}, {a.x, a.y, c.x, c.y}, color);
+    };
+
+    const bool tiled = img.type == ImageType::Tiled;
+    // A tile of the middle at the sprite's size, normalised; none (stretch) when the middle is empty.
+    float tileW = (sp.rect.width - b.x - b.z) * unit / rect.width;
+    float tileH = (sp.rect.height - b.y - b.w) * unit / rect.height;
+    if (tiled && tileW > 0 && tileH > 0) {
+        float n = (xs[2] - xs[1]) / tileW * (ys[2] - ys[1]) / tileH;
+        if (n > kMaxTiles) {
+            float grow = std::sqrt(n / kMaxTiles);
+            tileW *= grow;
+            tileH *= grow;
+        }
+    }
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && j == 1 && !img.fillCenter) continue;
+            const float s0 = xs[i], s1 = xs[i + 1], t0 = ys[j], t1 = ys[j + 1];
+            if (s1 - s0 <= 1e-6f || t1 - t0 <= 1e-6f) continue;
+            // Sliced, and the corners of a tiled image: one stretched cell. The middle row and
+            // column of a tiled image repeat along their length, the last tile cut short.
+            const float stepX = tiled && i == 1 && tileW > 0 ? tileW : s1 - s0;
+            const float stepY = tiled && j == 1 && tileH > 0 ? tileH : t1 - t0;
+            for (float t = t0; t < t1 - 1e-6f; t += stepY) {
+                float te = std::min(t + stepY, t1);
+                float ve = vs[j] + (vs[j + 1] - vs[j]) * (te - t) / stepY;
+                for (float s = s0; s < s1 - 1e-6f; s += stepX) {
+                    float se = std::min(s + stepX, s1);
+                    float ue = us[i] + (us[i + 1] - us[i]) * (se - s) / stepX;
+                    cell(s, t, se, te, us[i], vs[j], ue, ve);
+                }
+            }
+        }
 }
 
 void UiRenderer::drawRawImage(const RawImage& img, const Quad& q, Color color) {
@@ -365,9 +440,23 @@ void UiRenderer::drawAds(int width, int height) {
 
 void UiRenderer::drawAd(const AdPicture& ad, int width, int height) {
     Rect r = ad.screenRect;
-    if (ad.kind != AdPicture::Kind::NativePanel && (r.width <= 0 || r.height <= 0))
+    const bool placed = ad.kind == AdPicture::Kind::NativePanel || ad.kind == AdPicture::Kind::NativeMedia;
+    if (!placed && (r.width <= 0 || r.height <= 0))
         r = Rect(0, 0, static_cast<float>(width), static_cast<float>(height));
     if (r.width <= 0 || r.height <= 0) return;
+    if (ad.kind == AdPicture::Kind::NativeMedia) {
+        // The picture alone, its aspect kept, centred in the view the game gave it.
+        if (!ad.image) return;
+        const GlTexture* t = textures_.of(ad.image);
+        if (!t) t = &textures_.placeholder();
+        float aspect = t->height > 0 ? static_cast<float>(t->width) / t->height : 1;
+        float w = std::min(r.width, r.height * aspect), h = w / aspect;
+        Rect ir(r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h);
+        batch_.quad(*t, {glm::vec3(ir.x, ir.y, 0), glm::vec3(ir.x, ir.yMax(), 0), glm::vec3(ir.xMax(), ir.yMax(), 0),
+                         glm::vec3(ir.xMax(), ir.y, 0)},
+                    {0, 0, 1, 1}, Color::white());
+        return;
+    }
     const float u = std::min(r.width, r.height) / 20.0f;  // one layout unit
     const int titlePx = std::max(10, static_cast<int>(u * 1.3f)), bodyPx = std::max(9, static_cast<int>(u * 0.8f));
     flatRect(r, ad.background);

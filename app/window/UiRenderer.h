@@ -1,10 +1,11 @@
-// UiRenderer: the user interface: canvases (images with sprites, colours and fill amounts, raw
-// images, texts, controls tinted by their state, clipping by rectangle masks), legacy screen
-// pictures, and the ads layer's pictures on top.
+// UiRenderer: the user interface: canvases (images with sprites, colours and fill amounts,
+// sliced and tiled frames, raw images, texts, controls tinted by their state, clipping by
+// rectangle masks), legacy screen pictures, and the ads layer's pictures on top.
 //
 // Elements are drawn through their screen corners, so overlay, camera and world canvases all go
 // the same way (a world canvas is drawn over its camera's view, without depth). Overlay canvases
-// draw after every camera; the others right after their camera's world, by sorting order.
+// draw after every camera; the others right after their camera's world, by sorting order, when
+// the canvas's layer is in that camera's culling mask.
 #pragma once
 
 #include <array>
@@ -65,6 +66,7 @@ private:
     void drawTree(const Transform& t, const Canvas& owner, std::optional<Rect> clip, bool top);
     void drawGraphic(const Graphic& g, const std::optional<Rect>& clip);
     void drawImage(const Image& img, const Quad& q, Rect rect, Color color);
+    void drawFramed(const Image& img, const TextureCache::SpriteImage& si, const Quad& q, Rect rect, Color color);
     void drawRawImage(const RawImage& img, const Quad& q, Color color);
     void drawText(const Text& txt, const Quad& q, Rect rect, Color color);
     void drawAd(const AdPicture& ad, int width, int height);

@@ -48,6 +48,10 @@ void applyDocument(const std::filesystem::path& file, std::map<std::string, AdSa
             n.showSeconds = std::max(0.0f, j.value("showSeconds", n.showSeconds));
             n.videoSeconds = std::max(0.0f, j.value("videoSeconds", n.videoSeconds));
             n.rewardedOutcome = j.value("rewardedOutcome", n.rewardedOutcome);
+            n.nativeFills = j.value("nativeFills", n.nativeFills);
+            n.nativeImages = std::clamp(j.value("nativeImages", n.nativeImages), 0, 8);
+            n.nativeMediaDownloads = j.value("nativeMediaDownloads", n.nativeMediaDownloads);
+            n.nativeMediaSeconds = std::max(0.0f, j.value("nativeMediaSeconds", n.nativeMediaSeconds));
             if (n.rewardedOutcome != "finished" && n.rewardedOutcome != "skipped" && n.rewardedOutcome != "failed")
                 throw std::runtime_error("unknown rewardedOutcome " + n.rewardedOutcome);
         }
@@ -101,6 +105,8 @@ void AdSandbox::simulateLoad(const std::string& name, const std::string& id, boo
                              std::function<void(bool)> done) {
     AdSandboxNetwork n = network(name);
     bool fills = !id.empty() && (rewarded ? n.rewardedFills : n.fills);
+    if (loadRequests_.size() >= kLoadLog) loadRequests_.pop_front();
+    loadRequests_.push_back({name, id, rewarded});
     post(n.latency, [fills, done = std::move(done)] { done(fills); });
 }
 
@@ -108,8 +114,27 @@ void AdSandbox::present(const std::string& network, const std::string& kind, flo
                         const std::string& outcome, std::function<void(const std::string&)> onEnd) {
     if (screen_) finishScreen("closed");  // a newer ad covers the old one
     screen_ = AdSandboxScreen{network, kind, seconds, ++screenIds_};
+    screen_->totalSeconds = seconds;
     screenOutcome_ = outcome;
     screenEnd_ = std::move(onEnd);
+}
+
+void AdSandbox::showNativeView(AdSandboxNativeView v) {
+    // One picture per view object and ad (a repeated registration replaces the old one); views
+    // whose object has gone are dropped on the way.
+    std::erase_if(nativeViews_, [&](const AdSandboxNativeView& o) {
+        return !o.view || (o.owner == v.owner && o.view.get() == v.view.get());
+    });
+    nativeViews_.push_back(std::move(v));
+}
+
+void AdSandbox::hideNativeView(std::uint64_t owner, const GameObject& view) {
+    std::erase_if(nativeViews_,
+                  [&](const AdSandboxNativeView& v) { return v.owner == owner && v.view.get() == &view; });
+}
+
+void AdSandbox::dropNativeViews(std::uint64_t owner) {
+    std::erase_if(nativeViews_, [owner](const AdSandboxNativeView& v) { return v.owner == owner; });
 }
 
 void AdSandbox::dismiss() {

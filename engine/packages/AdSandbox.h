@@ -2,6 +2,7 @@
 // configuration, a main-thread callback queue drained each frame, and the ad now on screen.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,11 +12,16 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 
 namespace ovalune {
 
+class GameObject;
+class Texture;
+
 /// How one sandbox network behaves. Keys in sandbox.json: "fills", "rewardedFills", "latency",
-/// "showSeconds", "videoSeconds", "rewardedOutcome" ("finished", "skipped" or "failed").
+/// "showSeconds", "videoSeconds", "rewardedOutcome" ("finished", "skipped" or "failed"), and for
+/// native ads "nativeFills", "nativeImages", "nativeMediaDownloads", "nativeMediaSeconds".
 struct AdSandboxNetwork {
     bool fills = true;
     bool rewardedFills = true;
@@ -23,6 +29,19 @@ struct AdSandboxNetwork {
     float showSeconds = 2.0f;  // an interstitial closes by itself after this long
     float videoSeconds = 3.0f;
     std::string rewardedOutcome = "finished";
+    bool nativeFills = true;
+    int nativeImages = 1;              // image textures a native ad carries (0: none)
+    bool nativeMediaDownloads = true;  // false: a native ad loads but its media never arrives
+    float nativeMediaSeconds = 0.5f;   // from a native load to its media downloaded
+};
+
+/// A part of a native ad the SDK draws itself (media, icon, ad-choices badge) into a scene
+/// object's rectangle; the front end draws it while that object is active in the hierarchy.
+struct AdSandboxNativeView {
+    std::uint64_t owner = 0;  // the ad it belongs to
+    std::string network;
+    Ref<GameObject> view;
+    std::shared_ptr<Texture> picture;
 };
 
 /// What the front end draws while an ad is up: a full-screen test ad with the network's name and
@@ -32,6 +51,7 @@ struct AdSandboxScreen {
     std::string kind;  // "interstitial" or "rewarded"
     float secondsLeft = 0;
     std::uint64_t id = 0;
+    float totalSeconds = 0;  // how long it was set to stay up (a video's length)
 };
 
 /// A subscription list the SDK objects raise; adding keeps the handlers already there.
@@ -77,6 +97,14 @@ public:
     void present(const std::string& network, const std::string& kind, float seconds,
                  const std::string& outcome, std::function<void(const std::string&)> onEnd);
     const std::optional<AdSandboxScreen>& screen() const { return screen_; }
+    /// A fresh owner id for native views.
+    std::uint64_t newNativeOwner() { return ++nativeOwners_; }
+    void showNativeView(AdSandboxNativeView v);
+    /// Drops the view of `owner` drawn into `view`.
+    void hideNativeView(std::uint64_t owner, const GameObject& view);
+    /// Drops every view of `owner` (the ad was disposed or destroyed).
+    void dropNativeViews(std::uint64_t owner);
+    const std::vector<AdSandboxNativeView>& nativeViews() const { return nativeViews_; }
     /// The front end's close button (interstitial) or skip button (video).
     void dismiss();
 
@@ -92,6 +120,17 @@ public:
     /// empty (an empty or missing identifier never fills), else `done(false)`.
     void simulateLoad(const std::string& network, const std::string& id, bool rewarded,
                       std::function<void(bool)> done);
+
+    /// One load a network was asked for (main thread, as every load is). The sandbox keeps the
+    /// latest kLoadLog of them, oldest first, so tests and a debug overlay can see who asked which
+    /// network for what, in order.
+    struct LoadRequest {
+        std::string network;
+        std::string id;
+        bool rewarded = false;
+    };
+    static constexpr std::size_t kLoadLog = 256;
+    const std::deque<LoadRequest>& loadRequests() const { return loadRequests_; }
 
     void beginFrame() override;
 
@@ -114,7 +153,10 @@ private:
     std::string screenOutcome_;
     std::function<void(const std::string&)> screenEnd_;
     std::uint64_t screenIds_ = 0;
+    std::vector<AdSandboxNativeView> nativeViews_;
+    std::uint64_t nativeOwners_ = 0;
     std::map<std::string, std::shared_ptr<void>> shared_;
+    std::deque<LoadRequest> loadRequests_;
 };
 
 }  // namespace ovalune

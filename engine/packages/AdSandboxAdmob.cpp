@@ -1,10 +1,19 @@
 // AdSandboxAdmob: loads and shows through the sandbox with AdMob's callbacks.
 #include "engine/packages/AdSandboxAdmob.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/packages/AdSandboxNative.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+
 namespace ovalune {
 
 namespace {
 constexpr const char* kNet = "admob";
+constexpr Color kNativeTint{0.18f, 0.55f, 0.32f, 1};
 }
 
 std::shared_ptr<AdmobInterstitialAd> AdmobInterstitialAd::create(const std::string& adUnitId) {
@@ -78,6 +87,76 @@ void AdmobRewardedVideo::show() {
         if (!self) return;
         if (outcome == "finished") self->OnAdRewarded.raise();
         self->OnAdClosed.raise();
+    });
+}
+
+AdmobUnifiedNativeAd::AdmobUnifiedNativeAd(std::string headline, std::string body, std::string callToAction,
+                                           std::shared_ptr<Texture2D> icon,
+                                           std::vector<std::shared_ptr<Texture2D>> images)
+    : headline_(std::move(headline)),
+      body_(std::move(body)),
+      callToAction_(std::move(callToAction)),
+      icon_(std::move(icon)),
+      images_(std::move(images)) {}
+
+AdmobUnifiedNativeAd::~AdmobUnifiedNativeAd() { unregister(); }
+
+bool AdmobUnifiedNativeAd::registerCallToActionGameObject(GameObject* object) {
+    if (destroyed_ || !object) return false;
+    const Graphic* graphic = object->getComponent<Graphic>();
+    bool hittable = (graphic && graphic->raycastTarget) || object->getComponent<Collider>() ||
+                    object->getComponent<Collider2D>();
+    if (!hittable) return false;
+    unregister();
+    if (Button* button = object->getComponent<Button>()) {
+        std::weak_ptr<AdmobUnifiedNativeAd> weak = weak_from_this();
+        callToActionButton_ = button;
+        clickListener_ = button->onClick.addListener([weak] {
+            auto self = weak.lock();
+            if (!self || self->destroyed_) return;
+            ++self->clicks_;
+            Log::write("AdSandbox: AdMob native ad clicked");
+        });
+    }
+    return true;
+}
+
+void AdmobUnifiedNativeAd::unregister() {
+    if (Button* button = callToActionButton_.get()) button->onClick.removeListener(clickListener_);
+    callToActionButton_ = nullptr;
+    clickListener_ = 0;
+}
+
+void AdmobUnifiedNativeAd::destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    unregister();
+}
+
+std::shared_ptr<AdmobNativeAdLoader> AdmobNativeAdLoader::Builder::build() const {
+    auto loader = std::make_shared<AdmobNativeAdLoader>();
+    loader->adUnitId_ = adUnitId_;
+    loader->unified_ = unified_;
+    return loader;
+}
+
+void AdmobNativeAdLoader::loadAd(const AdmobRequest&) {
+    AdSandbox* sb = AdSandbox::current();
+    if (!sb) return;
+    AdSandboxNetwork n = sb->network(kNet);
+    std::string error = !unified_            ? "No native ad format requested"
+                        : adUnitId_.empty()  ? "Invalid ad unit id"
+                        : !n.nativeFills     ? "No fill"
+                                             : "";
+    sb->post(n.latency, [self = shared_from_this(), error, images = n.nativeImages] {
+        AdSandbox* sandbox = AdSandbox::current();
+        if (!error.empty() || !sandbox) {
+            self->OnAdFailedToLoad.raise(error.empty() ? "Internal error" : error);
+            return;
+        }
+        AdSandboxCreative c = AdSandboxNative::nextCreative(*sandbox, kNativeTint, images);
+        auto ad = std::make_shared<AdmobUnifiedNativeAd>(c.headline, c.body, c.callToAction, c.icon, c.images);
+        self->OnUnifiedNativeAdLoaded.raise(ad);
     });
 }
 

@@ -1,14 +1,19 @@
-// AdSandboxAudience: sandbox of the Audience Network SDK - interstitial and rewarded-video objects.
+// AdSandboxAudience: sandbox of the Audience Network SDK - interstitial, rewarded-video and native
+// ad objects.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/packages/AdSandbox.h"
+#include "engine/ui/UIEvent.h"
 
 namespace ovalune {
 
+class Button;
 class GameObject;
+class Texture2D;
 
 /// Shared by both ad kinds: placement, registration, did-load and did-fail, load and dispose.
 class AudienceAdBase {
@@ -52,6 +57,70 @@ public:
     static std::shared_ptr<AudienceRewardedVideoAd> create(const std::string& placementId);
     void loadAd();
     bool show();
+};
+
+/// A native ad: the game lays out its texts; the SDK draws its media, icon and ad-choices badge
+/// into the views registered for interaction. Callbacks run on the main thread, and only while
+/// the object the ad was registered with lives; setting a callback replaces the previous one.
+class AudienceNativeAd : public std::enable_shared_from_this<AudienceNativeAd> {
+public:
+    /// What the ad reads as in a log line.
+    static constexpr const char* kTypeName = "AudienceNativeAd";
+
+    static std::shared_ptr<AudienceNativeAd> create(const std::string& placementId);
+    ~AudienceNativeAd();
+
+    std::function<void()> nativeAdDidLoad;
+    std::function<void()> nativeAdDidDownloadMedia;
+    std::function<void(const std::string&)> nativeAdDidFailWithError;
+    std::function<void()> nativeAdWillLogImpression;
+    std::function<void()> nativeAdDidClick;
+
+    const std::string& placementId() const { return placementId_; }
+    void registerGameObject(GameObject* owner);
+    void loadAd();
+    /// The views the SDK draws into and takes taps on; any may be null.
+    void registerGameObjectsForInteraction(GameObject* mediaView, GameObject* callToAction, GameObject* iconView);
+
+    bool isAdValid() const { return loaded_ && !disposed_; }
+    bool mediaDownloaded() const { return mediaDownloaded_; }
+    const std::string& advertiserName() const { return advertiserName_; }
+    const std::string& socialContext() const { return socialContext_; }
+    const std::string& body() const { return body_; }
+    const std::string& sponsoredTranslation() const { return sponsored_; }
+    const std::string& callToAction() const { return callToAction_; }
+    std::shared_ptr<Texture2D> media() const { return media_; }
+    std::shared_ptr<Texture2D> icon() const { return icon_; }
+    /// The sandbox's owner id of the views this ad draws.
+    std::uint64_t viewOwner() const { return viewOwner_; }
+
+    /// Releases the ad: its drawn views go, callbacks of a load still running are dropped.
+    void dispose();
+    bool isDisposed() const { return disposed_; }
+
+private:
+    bool ownerAlive() const;
+    void showViews();
+    void watchImpression();
+    void unregisterClicks();
+
+    std::string placementId_;
+    Ref<GameObject> owner_;
+    bool ownerSet_ = false;
+    bool loaded_ = false;
+    bool loading_ = false;
+    bool mediaDownloaded_ = false;
+    bool disposed_ = false;
+    bool impressionLogged_ = false;
+    bool watching_ = false;
+    std::string advertiserName_, socialContext_, body_, sponsored_, callToAction_;
+    std::shared_ptr<Texture2D> media_, icon_;
+    Ref<GameObject> mediaView_, iconView_, callToActionView_;
+    Ref<Button> clickButton_;
+    ListenerId clickListener_ = 0;
+    AdSandbox* sandbox_ = nullptr;  // the sandbox that made it; views are dropped only there
+    std::uint64_t viewOwner_ = 0;
+    std::uint64_t loadSeq_ = 0;
 };
 
 }  // namespace ovalune

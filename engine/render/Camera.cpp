@@ -24,6 +24,8 @@ void Camera::fields(Fields& f) {
     f("depth", depth);
     f("rect", rect);
     f("backgroundColor", backgroundColor);
+    f("clearFlags", clearFlags);
+    f("cullingMask", cullingMask);
 }
 
 void Camera::OnEnable() { LiveList<Camera>::add(this); }

@@ -11,8 +11,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Reflection.h"
 
 namespace ovalune {
+
+/// What a camera does to its part of the screen before it draws: Skybox and SolidColor clear
+/// colour and depth (there are no skyboxes, so both clear to the background colour), Depth keeps
+/// the picture of the cameras drawn before it, Nothing keeps depth too.
+OVALUNE_ENUM(CameraClearFlags, Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4)
 
 class Camera : public Behaviour {
     OVALUNE_COMPONENT(Camera)
@@ -25,6 +31,11 @@ class Camera : public Behaviour {
     float depth = 0;             // cameras draw from low to high depth
     Rect rect{0, 0, 1, 1};       // viewport on the screen, normalised
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    int cullingMask = -1;        // bit (1 << layer) set for each object layer drawn; -1: all
+
+    /// True when objects on `layer` (0..31) are drawn by this camera.
+    bool drawsLayer(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1) != 0; }
 
     void fields(Fields& f) override;
     void OnEnable() override;

@@ -61,6 +61,12 @@ std::shared_ptr<Asset> Sprite::load(const std::string& name, const Json& def, co
         auto p = numbers<2>(def["pivot"], "pivot", name);
         s->pivot = {p[0], p[1]};
     }
+    if (def.contains("border")) {
+        auto b = numbers<4>(def["border"], "border", name);
+        if (b[0] < 0 || b[1] < 0 || b[2] < 0 || b[3] < 0 || b[0] + b[2] > s->rect.width || b[1] + b[3] > s->rect.height)
+            throw ContentError("sprite '" + name + "': \"border\" must be four non-negative numbers that fit in its rect");
+        s->border = {b[0], b[1], b[2], b[3]};
+    }
     if (def.contains("color")) {
         auto c = numbers<4>(def["color"], "color", name);
         s->placeholder = {c[0], c[1], c[2], c[3]};

@@ -6,6 +6,8 @@
 //             "pivot": [0.5, 0.5], "color": [1, 0.8, 0.6, 1] }
 // "size": [w, h] may stand in for "rect" (the whole texture); without either the size is read
 // from the PNG header. "color" is what the renderer draws when the texture is missing.
+// "border": [left, bottom, right, top] pixels of the rect that sliced and tiled UI images keep
+// at their size (the corners and edges of a frame) while the rest stretches or repeats.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -27,6 +29,9 @@ public:
     float pixelsPerUnit = 100;
     glm::vec2 pivot{0.5f, 0.5f};  // normalised within rect
     Color placeholder = Color::white();
+    glm::vec4 border{0.0f};       // pixels: left, bottom, right, top
+
+    bool hasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 
     /// Size in world units at scale 1.
     glm::vec2 size() const { return glm::vec2(rect.width, rect.height) / pixelsPerUnit; }

@@ -17,6 +17,7 @@ void Image::fields(Fields& f) {
     f("fillClockwise", fillClockwise);
     f("fillAmount", fillAmount_);
     f("preserveAspect", preserveAspect);
+    f("fillCenter", fillCenter);
 }
 
 void Image::Awake() {

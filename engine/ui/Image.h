@@ -1,5 +1,6 @@
 // Image: a UI sprite, tinted by its colour; a filled image shows only fillAmount (0..1) of it
-// (loading bars, health bars).
+// (loading bars, health bars). Sliced images keep the sprite's border at its size and stretch
+// the middle (frames, buttons); tiled ones repeat the middle at its size.
 #pragma once
 
 #include <memory>
@@ -23,6 +24,7 @@ class Image : public Graphic {
     int fillOrigin = 0;          // which edge or corner the fill starts from (0: left / bottom / first corner)
     bool fillClockwise = true;   // radial fills
     bool preserveAspect = false;
+    bool fillCenter = true;      // sliced and tiled: draw the middle, not only the border
 
     void fields(Fields& f) override;
     void Awake() override;

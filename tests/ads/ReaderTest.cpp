@@ -7,11 +7,13 @@
 #include <sstream>
 #include <map>
 #include <thread>
+#include <tuple>
 
 #include "ads/AdsSequence.h"
 #include "ads/Reader.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/packages/AdSandboxStartApp.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -154,6 +156,33 @@ TEST_F(ReaderTest, ServedDocumentSetsListsStoresIdentifiersAndLastElementWins) {
     EXPECT_EQ(hub().AdIdList.FacebookNativeId, "id-9");
     EXPECT_EQ(store().getString("ID_2"), "id-2");
     EXPECT_TRUE(interstitials(0).has_value());
+}
+
+TEST_F(ReaderTest, ServedDocumentInitialisesTheAdaptersInOrder) {
+    server_->put("AdsXML/test.order.xml", "<R>" + idsElement(fullIds()) + "</R>");
+    runStartScene(online("test.order"));
+    ASSERT_TRUE(frameUntil([&] { return store().hasKey("ID_0"); })) << lastLog();
+
+    // What each network was asked to load, in the order asked: each adapter's first load comes
+    // from its initialisation with its own identifier.
+    using Load = std::tuple<std::string, std::string, bool>;
+    std::vector<Load> asked;
+    for (const auto& r : AdSandbox::current()->loadRequests()) asked.emplace_back(r.network, r.id, r.rewarded);
+    const std::vector<Load> expected = {
+        {"admob", "id-0", false},     // AdMob interstitial
+        {"admob", "id-1", true},      // AdMob rewarded
+        {"unityads", "id-5", false},  // UNITYADS, which loads both its placements
+        {"unityads", "id-5", true},
+        {"applovin", "id-4", false},  // AppLovin
+        {"audience", "id-7", false},  // Facebook interstitial
+        {"audience", "id-8", true},   // Facebook rewarded
+    };
+    ASSERT_GE(asked.size(), expected.size());
+    asked.resize(expected.size());  // anything later is a network retrying by itself
+    EXPECT_EQ(asked, expected);
+    // StartApp comes last and loads nothing yet: its application id was set before its first
+    // interstitial object, which took the SDK's set-up.
+    EXPECT_EQ(StartAppSdk::instance().setUpWith, "id-6");
 }
 
 TEST_F(ReaderTest, FailedDownloadTakesTheFallbackWithEmptyIdentifiersOnAFreshDevice) {

@@ -11,6 +11,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -491,6 +492,11 @@ struct Generator {
         if (!writePng(content / rel, p)) ++failures;
         sprites[name] = Json{{"texture", rel.string()}, {"pixelsPerUnit", pixelsPerUnit}};
     }
+    // A frame that sliced images stretch: `border` pixels (left, bottom, right, top) keep their size.
+    void frame(const std::string& name, const Picture& p, std::array<int, 4> border) {
+        picture(name, p);
+        sprites[name]["border"] = border;
+    }
     void sound(const std::string& name, const Sound& s) {
         fs::path rel = fs::path("sound") / (name + ".wav");
         if (!writeWav(content / rel, s)) ++failures;
@@ -561,7 +567,8 @@ struct Generator {
                    [&](float, float y) { return mix(shade(rgb(base), 1.12f), rgb(base), y / h); });
             p.fill([&](float x, float y) { return roundRect(x, y, 14, 9, w - 14, h * 0.42f, r * 0.6f); },
                    Rgba{1, 1, 1, 0.28f});
-            picture(name, p);
+            // The rounded ends and the rim stay whole; the flat middle stretches.
+            frame(name, p, {52, 52, 52, 52});
         };
         button("ui_button", 320, 112, 0xF79AB0);
         button("ui_button_green", 320, 112, 0x7CCB8E);
@@ -583,7 +590,7 @@ struct Generator {
         panel.fill([](float x, float y) { return roundRect(x, y, 4, 4, 508, 374, 36); }, rgb(0xE7B9C9));
         panel.fill([](float x, float y) { return roundRect(x, y, 12, 12, 500, 366, 28); },
                    [](float, float y) { return mix(rgb(0xFFFBF7), rgb(0xFFF1EA), y / 384); });
-        picture("ui_panel", panel);
+        frame("ui_panel", panel, {48, 48, 48, 48});
         Picture track(256, 40), fillBar(256, 40), handle(64, 64);
         track.fill([](float x, float y) { return roundRect(x, y, 2, 6, 254, 36, 15); }, rgb(0xD9CCE6));
         track.fill([](float x, float y) { return roundRect(x, y, 4, 6, 252, 16, 8); }, Rgba{0, 0, 0, 0.08f});
@@ -593,8 +600,8 @@ struct Generator {
         handle.fill([](float x, float y) { return circle(x, y, 32, 31, 27); }, rgb(0xB79CCB));
         handle.fill([](float x, float y) { return circle(x, y, 32, 31, 23); },
                     [](float, float y) { return mix(rgb(0xFFFFFF), rgb(0xEDE6F3), y / 64); });
-        picture("ui_slider_track", track);
-        picture("ui_slider_fill", fillBar);
+        frame("ui_slider_track", track, {18, 0, 18, 0});
+        frame("ui_slider_fill", fillBar, {18, 0, 18, 0});
         picture("ui_slider_handle", handle);
 
         // Level cards: a pastel card per level with a picture of the family's day on it.
@@ -630,6 +637,26 @@ struct Generator {
             p.fill([](float x, float y) { return std::fabs(x - 480) - 3 + (y < 50 || y > 160 ? 100 : 0); }, rgb(0xFFFFFF));
             p.fill([](float x, float y) { return roundRect(x, y, 60, 180, 300, 280, 14); }, rgb(0xE08A8A));
             p.fill([](float x, float y) { return roundRect(x, y, 70, 150, 290, 200, 14); }, rgb(0xEAA0A0));
+        });
+        room("bg_kitchen", 0xE3F0DA, 0xBFA27F, [&](Picture& p) {
+            // A tiled splashback over a counter of cupboards, and the fridge.
+            p.fill([](float x, float y) { return roundRect(x, y, 0, 120, 460, 190, 0); }, rgb(0xF7F5EE));
+            p.fill([](float x, float y) {
+                if (y < 120 || y > 190 || x > 460) return 10.0f;
+                float gx = std::fabs(std::fmod(x, 24.0f) - 12.0f), gy = std::fabs(std::fmod(y - 120, 24.0f) - 12.0f);
+                return std::min(12.0f - gx, 12.0f - gy) - 1.0f;
+            }, rgb(0xD5DCCF));
+            p.fill([](float x, float y) { return roundRect(x, y, 30, 196, 440, 252, 3); }, rgb(0xF0E2C8));
+            p.fill([](float x, float y) { return roundRect(x, y, 24, 186, 446, 198, 3); }, rgb(0x8E8E96));
+            for (int i = 0; i < 4; ++i) {
+                float x0 = 40.0f + i * 100;
+                p.fill([x0](float x, float y) { return roundRect(x, y, x0, 204, x0 + 90, 246, 4); }, rgb(0xE3D1B0));
+                p.fill([x0](float x, float y) { return circle(x, y, x0 + 78, 225, 4); }, rgb(0x6E6E76));
+            }
+            p.fill([](float x, float y) { return roundRect(x, y, 480, 70, 600, 252, 10); }, rgb(0xE8EEF2));
+            p.fill([](float x, float y) { return roundRect(x, y, 480, 136, 600, 139, 0); }, rgb(0xB8C4CC));
+            for (float y0 : {95.0f, 160.0f})
+                p.fill([y0](float x, float y) { return roundRect(x, y, 584, y0, 590, y0 + 30, 3); }, rgb(0x9AA4AE));
         });
         room("bg_clinic", 0xDDEFF2, 0xB9C6CC, [&](Picture& p) {
             p.fill([](float x, float y) { return roundRect(x, y, 60, 60, 200, 160, 6); }, rgb(0xFFFFFF));
@@ -917,9 +944,60 @@ struct Generator {
         coop.box({0, 0.4f, -0.61f}, {0.4f, 0.5f, 0.03f}, col(0x3A2A20));
         add("ChickenCoop", coop);
 
+        // Inside the house. A white unit box takes its colour from its material (floors, walls).
+        MeshBuilder cube;
+        cube.box({0, 0, 0}, {1, 1, 1}, col(0xFFFFFF));
+        add("Cube", cube);
+        MeshBuilder door;
+        door.box({0, 1.12f, 0}, {1.2f, 2.25f, 0.1f}, col(0xF5F0E6));
+        door.box({0, 1.05f, -0.04f}, {1.0f, 2.1f, 0.06f}, col(0x9A6A45));
+        for (float y : {0.55f, 1.5f}) door.box({0, y, -0.075f}, {0.75f, 0.6f, 0.02f}, col(0x8A5A3C));
+        door.box({0.38f, 1.0f, -0.1f}, {0.08f, 0.08f, 0.06f}, col(0xE2B73E));
+        add("Door", door);
+        MeshBuilder window;
+        window.box({0, 0, 0}, {1.4f, 1.1f, 0.08f}, col(0xFFFFFF));
+        window.box({0, 0, -0.03f}, {1.2f, 0.9f, 0.04f}, col(0x9ED8FF));
+        window.box({0, 0, -0.055f}, {0.06f, 0.9f, 0.02f}, col(0xFFFFFF));
+        window.box({0, 0, -0.055f}, {1.2f, 0.06f, 0.02f}, col(0xFFFFFF));
+        add("Window", window);
+        MeshBuilder fridge;
+        fridge.box({0, 0.9f, 0}, {0.8f, 1.8f, 0.7f}, col(0xE8EEF2));
+        fridge.box({0, 1.25f, -0.355f}, {0.78f, 0.02f, 0.02f}, col(0x9AA4AE));
+        for (float y : {1.5f, 0.8f}) fridge.box({0.3f, y, -0.38f}, {0.04f, 0.35f, 0.04f}, col(0x9AA4AE));
+        add("Fridge", fridge);
+        MeshBuilder counter;
+        counter.box({0, 0.43f, 0}, {2.4f, 0.86f, 0.6f}, col(0xF0E2C8));
+        counter.box({0, 0.89f, -0.01f}, {2.5f, 0.06f, 0.66f}, col(0x8E8E96));
+        for (float x : {-0.9f, -0.3f, 0.3f, 0.9f}) {
+            counter.box({x, 0.43f, -0.305f}, {0.54f, 0.74f, 0.02f}, col(0xE3D1B0));
+            counter.box({x + 0.18f, 0.62f, -0.33f}, {0.04f, 0.18f, 0.04f}, col(0x6E6E76));
+        }
+        counter.box({-0.6f, 0.93f, 0}, {0.7f, 0.03f, 0.45f}, col(0x2A2A2A));  // the hob
+        for (float x : {-0.75f, -0.45f}) counter.frustum({x, 0.945f, 0}, 0.1f, 0.1f, 0.01f, 8, col(0x555555));
+        counter.box({0.6f, 0.925f, 0}, {0.6f, 0.02f, 0.4f}, col(0xB8C4CC));  // the sink
+        add("KitchenCounter", counter);
+        MeshBuilder bed;
+        bed.box({0, 0.2f, 0}, {1.6f, 0.4f, 2.1f}, col(0x9A6A45));
+        bed.box({0, 0.5f, 0}, {1.5f, 0.2f, 2.0f}, col(0xFFFFFF));
+        bed.box({0, 0.62f, -0.2f}, {1.52f, 0.08f, 1.5f}, col(0x7DB7F0));
+        bed.box({0, 0.66f, 0.75f}, {1.1f, 0.14f, 0.35f}, col(0xF5F0E6));
+        bed.box({0, 0.6f, 1.05f}, {1.6f, 1.2f, 0.08f}, col(0x8A5A3C));
+        add("Bed", bed);
+        MeshBuilder plant;
+        plant.frustum({0, 0, 0}, 0.18f, 0.24f, 0.4f, 8, col(0xC0504D));
+        plant.ball({0, 0.75f, 0}, glm::vec3(0.35f, 0.45f, 0.35f), col(0x4E9A4B));
+        add("Plant", plant);
+        MeshBuilder tv;
+        tv.box({0, 0.25f, 0}, {1.8f, 0.5f, 0.45f}, col(0x8A5A3C));
+        tv.box({0, 0.85f, 0.05f}, {1.3f, 0.75f, 0.06f}, col(0x2A2A2A));
+        tv.box({0, 0.85f, 0.015f}, {1.2f, 0.66f, 0.02f}, col(0x3E5A78));
+        add("Tv", tv);
+
         materials["VertexColour"] = Json{{"color", {1, 1, 1, 1}}};
         const std::pair<const char*, int> flats[] = {{"Grass", 0x7CC36B}, {"Floor", 0xD9B88F}, {"Wall", 0xF6E6D6},
-                                                     {"Road", 0x8E8E96}, {"Water", 0x7DB7F0}, {"Sand", 0xF1DDAF}};
+                                                     {"Road", 0x8E8E96}, {"Water", 0x7DB7F0}, {"Sand", 0xF1DDAF},
+                                                     {"Tiles", 0xE6E1D8}, {"WallBlue", 0xCFE3F2}, {"Roof", 0xC0504D},
+                                                     {"Rug", 0xD97A9A}};
         for (auto [name, hex] : flats) {
             Rgba c = rgb(hex);
             materials[name] = Json{{"color", {c.r, c.g, c.b, 1}}};

@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 
 namespace ovalune::test {
 namespace {
@@ -233,6 +234,119 @@ TEST_F(GlRendererTest, MeshIsLitInItsMaterialsColourThroughAPerspectiveCamera) {
         for (int dy = -60; dy <= 60; dy += 10)
             if (glm::ivec3 c = p.at(kCentre + glm::vec2(dx, dy)); c.z == 0) shades.insert(c.x / 8);
     EXPECT_GE(shades.size(), 2u);
+}
+
+TEST_F(GlRendererTest, CamerasLayerByTheirClearFlagsAndDrawOnlyTheirCullingMask) {
+    // Two cameras in the same place: the first sees a small red box on layer 0, the second, drawn
+    // after it, a big green box on layer 8 behind the red one.
+    constexpr int kLayer = 8;
+    struct Case {
+        const char* name;
+        bool second;
+        CameraClearFlags flags;
+        char centre, ring, corner;  // r: red box, g: green box, b: first background, y: second background
+    };
+    const Case cases[] = {
+        {"first alone: its mask leaves the green box out", false, CameraClearFlags::Skybox, 'r', 'b', 'b'},
+        {"solid colour: the second wipes the first's picture", true, CameraClearFlags::SolidColor, 'g', 'g', 'y'},
+        {"depth: the first's picture stays, its depth goes", true, CameraClearFlags::Depth, 'g', 'g', 'b'},
+        {"nothing: the red box's depth still hides the green", true, CameraClearFlags::Nothing, 'r', 'g', 'b'},
+    };
+    loadBuilt("Layers", [] {
+        auto camera = [](const char* name, float depth, int mask, Color bg) -> Camera& {
+            GameObject& g = GameObject::create(name);
+            g.transform().setPosition({0, 0, -4});
+            Camera& c = g.addComponent<Camera>();
+            c.depth = depth;
+            c.cullingMask = mask;
+            c.backgroundColor = bg;
+            return c;
+        };
+        camera("First", 0, ~(1 << kLayer), {0, 0, 1, 1}).gameObject().setTag("MainCamera");
+        camera("Second", 1, 1 << kLayer, {1, 1, 0, 1});
+        auto box = [](const char* name, glm::vec3 at, float size, Color c, int layer) {
+            GameObject& g = GameObject::create(name);
+            g.setLayer(layer);
+            g.transform().setPosition(at);
+            g.addComponent<MeshFilter>().sharedMesh = Mesh::cube(glm::vec3(size));
+            auto m = std::make_shared<Material>();
+            m->setColor(c);
+            g.addComponent<MeshRenderer>().setSharedMaterial(m);
+        };
+        box("Red", {0, 0, 0}, 1, {1, 0, 0, 1}, 0);
+        box("Green", {0, 0, 2}, 3, {0, 1, 0, 1}, kLayer);
+    });
+    Camera* second = GameObject::find("Second")->getComponent<Camera>();
+    auto kind = [](glm::ivec3 c) {
+        if (c == glm::ivec3(0, 0, 255)) return 'b';
+        if (c == glm::ivec3(255, 255, 0)) return 'y';
+        if (c.x > 60 && c.y == 0 && c.z == 0) return 'r';
+        if (c.y > 60 && c.x == 0 && c.z == 0) return 'g';
+        return '?';
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        second->setEnabled(c.second);
+        second->clearFlags = c.flags;
+        Picture p = shoot();
+        // The red box's face spans about 180 pixels across the centre, the green one's about 410.
+        EXPECT_EQ(kind(p.at(kCentre)), c.centre) << testing::PrintToString(p.at(kCentre));
+        EXPECT_EQ(kind(p.at(kCentre + glm::vec2(150, 0))), c.ring);
+        EXPECT_EQ(kind(p.at(20, 20)), c.corner);
+    }
+}
+
+TEST_F(GlRendererTest, SlicedImagesKeepTheirBorderAndTiledOnesRepeatTheirMiddle) {
+    // A 40 x 40 frame: a red border 10 pixels wide around a middle that is green on its left half
+    // and blue on its right.
+    Texture2D frame(40, 40, {1, 0, 0, 1});
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 30; ++x) frame.setPixel(x, y, x < 20 ? Color{0, 1, 0, 1} : Color{0, 0, 1, 1});
+    std::filesystem::create_directories(engine().contentDir() / "art");
+    ASSERT_TRUE(ScreenCapture::writePng(engine().contentDir() / "art" / "frame.png", frame));
+    auto sprite = std::make_shared<Sprite>();
+    sprite->setName("frame");
+    sprite->texture = "art/frame.png";
+    sprite->rect = Rect(0, 0, 40, 40);
+    sprite->border = {10, 10, 10, 10};
+    Assets::add<Sprite>(sprite);
+
+    struct Case {
+        ImageType type;
+        bool fillCenter;
+        glm::vec2 size;
+        std::vector<std::pair<float, char>> row;  // pixels from the left edge along the middle row, and the colour there
+    };
+    const Case cases[] = {
+        {ImageType::Simple, true, {200, 100}, {{15, 'r'}, {60, 'g'}, {140, 'b'}}},  // the whole picture stretched
+        {ImageType::Sliced, true, {200, 100}, {{5, 'r'}, {15, 'g'}, {26, 'g'}, {185, 'b'}, {195, 'r'}}},
+        {ImageType::Sliced, false, {200, 100}, {{5, 'r'}, {26, 'k'}, {100, 'k'}, {195, 'r'}}},
+        {ImageType::Tiled, true, {200, 100}, {{5, 'r'}, {14, 'g'}, {26, 'b'}, {34, 'g'}, {46, 'b'}, {175, 'g'}, {185, 'b'}, {195, 'r'}}},
+        {ImageType::Sliced, true, {12, 12}, {{2, 'r'}, {4, 'r'}, {8, 'r'}, {10, 'r'}}},  // smaller than its border: the border shrinks
+    };
+    Json img = element("Frame", {0, 0}, {200, 100}, {image(Color::white(), {{"sprite", "frame"}})});
+    loadContent("Ui", uiScene({img}).dump());
+    GameObject* g = GameObject::find("Frame");
+    Image* image = g->getComponent<Image>();
+    auto kind = [](glm::ivec3 c) {
+        if (c == glm::ivec3(255, 0, 0)) return 'r';
+        if (c == glm::ivec3(0, 255, 0)) return 'g';
+        if (c == glm::ivec3(0, 0, 255)) return 'b';
+        if (c == glm::ivec3(0, 0, 0)) return 'k';
+        return '?';
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(enumName(c.type) + (c.fillCenter ? "" : " without its middle") + " " +
+                     std::to_string(static_cast<int>(c.size.x)));
+        image->type = c.type;
+        image->fillCenter = c.fillCenter;
+        g->getComponent<RectTransform>()->setSizeDelta(c.size);
+        Picture p = shoot();
+        for (auto [x, want] : c.row) {
+            glm::ivec3 got = p.at(kCentre + glm::vec2(x - c.size.x / 2, 0));
+            EXPECT_EQ(kind(got), want) << "at " << x << ": " << testing::PrintToString(got);
+        }
+    }
 }
 
 TEST_F(GlRendererTest, TextMeshDrawsInTheWorld) {

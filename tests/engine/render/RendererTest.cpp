@@ -12,6 +12,7 @@
 #include "engine/render/Projector.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/TextMesh.h"
 
 namespace ovalune {
@@ -112,6 +113,26 @@ TEST_F(RendererTest, ContentSetsTheRenderDataComponents) {
     EXPECT_FALSE(pr->projectsOnto(2));
     EXPECT_TRUE(pr->projectsOnto(0));
     EXPECT_TRUE(logLines().empty()) << lastLog();
+}
+
+TEST_F(RendererTest, SpriteBorderComesFromContentAndMustFitItsRect) {
+    writeContent("assets/s.json", R"({"sprites": {
+        "frame": {"size": [40, 30], "border": [10, 5, 12, 6]},
+        "plain": {"size": [40, 30]},
+        "negative": {"size": [40, 30], "border": [-1, 0, 0, 0]},
+        "too_wide": {"size": [40, 30], "border": [20, 0, 21, 0]},
+        "too_tall": {"size": [40, 30], "border": [0, 15, 0, 16]},
+        "short": {"size": [40, 30], "border": [1, 2, 3]}}})");
+    auto frame = Assets::get<Sprite>("frame");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->border, glm::vec4(10, 5, 12, 6));
+    EXPECT_TRUE(frame->hasBorder());
+    EXPECT_FALSE(Assets::get<Sprite>("plain")->hasBorder());
+    for (const char* bad : {"negative", "too_wide", "too_tall", "short"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(Assets::get<Sprite>(bad));
+        EXPECT_EQ(logCount(std::string("Missing sprites '") + bad + "'"), 1) << lastLog();
+    }
 }
 
 TEST(TextAnchorTest, PivotsOfEveryAnchor) {

@@ -1,0 +1,24 @@
+// AdSandboxPictures: hands the ads sandbox's on-screen ads to the window as pictures - the
+// full-screen ad or video, and the native parts the networks draw into the game's panels.
+#pragma once
+
+#include <vector>
+
+#include "app/window/AdScreen.h"
+#include "engine/core/Engine.h"
+
+namespace ovalune {
+
+class AdSandbox;
+
+/// One per engine; it is the window's ad source while it lives.
+class AdSandboxPictures : public EngineSystem, public AdScreen {
+public:
+    AdSandboxPictures();
+    ~AdSandboxPictures() override;
+    void visibleAds(std::vector<AdPicture>& out) const override;
+    /// The pictures of a given sandbox, the lowest first.
+    static void picturesOf(const AdSandbox& sandbox, std::vector<AdPicture>& out);
+};
+
+}  // namespace ovalune
