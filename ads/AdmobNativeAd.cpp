@@ -69,9 +69,9 @@ bool AdmobNativeAd::RequestNativeAd() {
     AdsSequence* hub = AdsSequence::instance;
     // Without a hub there is no identifier, and an empty one never fills: the fallback follows.
     std::string unitId = hub ? hub->AdIdList.AdmobNativeAdUnitID : std::string();
-    auto loader = AdmobNativeAdLoader::Builder(unitId).forUnifiedNativeAd().build();
+    auto loader = AdmobNativeAdLoader::Builder(unitId).unifiedNativeAdsOnly().build();
     Ref<AdmobNativeAd> self = this;
-    loader->OnUnifiedNativeAdLoaded.add([self](std::shared_ptr<AdmobUnifiedNativeAd> ad) {
+    loader->OnNativeAdLoaded.add([self](std::shared_ptr<AdmobUnifiedNativeAd> ad) {
         if (AdmobNativeAd* panel = self.get())
             panel->HandleNativeContentAdLoaded(std::move(ad));
         else
@@ -118,7 +118,7 @@ void AdmobNativeAd::Update() {
     if (button) {
         if (Text* label = button->getComponentInChildren<Text>(true)) label->text = ad->callToActionText();
     }
-    if (!ad->registerCallToActionGameObject(button ? &button->gameObject() : nullptr))
+    if (!ad->registerCallToAction(button ? &button->gameObject() : nullptr))
         Log::write("Handle failure to register ad asset");
 }
 

@@ -63,10 +63,14 @@ void FbNativeAd::OnEnable() {
 
 void FbNativeAd::LoadAd() {
     if (nativeAd) nativeAd->dispose();
+    // Nothing of an earlier ad stays up, released here or by the level flow: least of all its
+    // button, which would otherwise show before this ad's media is there.
+    if (Button* b = callToActionButton.get()) b->gameObject().setActive(false);
+    for (const Ref<Text>* t : {&advertiserName, &socialContext, &body, &sponsored}) setText(*t, "");
     AdsSequence* hub = AdsSequence::instance;
     // Without a hub there is no placement, and an empty one never fills: the fallback follows.
     nativeAd = AudienceNativeAd::create(hub ? hub->AdIdList.FacebookNativeId : std::string());
-    nativeAd->registerGameObject(&gameObject());
+    nativeAd->registerOwner(&gameObject());
     Ref<FbNativeAd> self = this;
     nativeAd->nativeAdDidLoad = [self] {
         if (FbNativeAd* p = self.get()) p->NativeAdDidLoad();
@@ -90,15 +94,14 @@ void FbNativeAd::LoadAd() {
 void FbNativeAd::NativeAdDidLoad() {
     if (!nativeAd) return;
     Button* button = callToActionButton.get();
-    nativeAd->registerGameObjectsForInteraction(mediaView.get(), button ? &button->gameObject() : nullptr,
-                                                iconImage.get());
+    nativeAd->registerViewsForInteraction(mediaView.get(), button ? &button->gameObject() : nullptr, iconImage.get());
     Log("Native ad loaded.");
     fbnativeLoaded = true;
     if (AudienceAdChoices* choices = adChoices.get()) choices->setNativeAd(nativeAd);
     setText(advertiserName, nativeAd->advertiserName());
     setText(socialContext, nativeAd->socialContext());
     setText(body, nativeAd->body());
-    setText(sponsored, nativeAd->sponsoredTranslation());
+    setText(sponsored, nativeAd->sponsoredLabel());
     // The button is still hidden here: look for its label among inactive children too.
     if (button)
         if (Text* label = button->getComponentInChildren<Text>(true)) label->text = nativeAd->callToAction();

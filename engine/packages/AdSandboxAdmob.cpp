@@ -101,7 +101,7 @@ AdmobUnifiedNativeAd::AdmobUnifiedNativeAd(std::string headline, std::string bod
 
 AdmobUnifiedNativeAd::~AdmobUnifiedNativeAd() { unregister(); }
 
-bool AdmobUnifiedNativeAd::registerCallToActionGameObject(GameObject* object) {
+bool AdmobUnifiedNativeAd::registerCallToAction(GameObject* object) {
     if (destroyed_ || !object) return false;
     const Graphic* graphic = object->getComponent<Graphic>();
     bool hittable = (graphic && graphic->raycastTarget) || object->getComponent<Collider>() ||
@@ -156,7 +156,7 @@ void AdmobNativeAdLoader::loadAd(const AdmobRequest&) {
         }
         AdSandboxCreative c = AdSandboxNative::nextCreative(*sandbox, kNativeTint, images);
         auto ad = std::make_shared<AdmobUnifiedNativeAd>(c.headline, c.body, c.callToAction, c.icon, c.images);
-        self->OnUnifiedNativeAdLoaded.raise(ad);
+        self->OnNativeAdLoaded.raise(ad);
     });
 }
 

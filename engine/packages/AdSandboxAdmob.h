@@ -100,7 +100,7 @@ public:
 
     /// Makes taps on `object` the ad's call to action. Fails when the ad is destroyed or the
     /// object has nothing the pointer can hit (no raycast-target graphic, no collider).
-    bool registerCallToActionGameObject(GameObject* object);
+    bool registerCallToAction(GameObject* object);
     /// Releases the ad; registrations end. A second call does nothing.
     void destroy();
     bool isDestroyed() const { return destroyed_; }
@@ -130,7 +130,7 @@ class AdmobNativeAdLoader : public std::enable_shared_from_this<AdmobNativeAdLoa
 public:
     class Builder;
 
-    AdSdkEvent<std::shared_ptr<AdmobUnifiedNativeAd>> OnUnifiedNativeAdLoaded;
+    AdSdkEvent<std::shared_ptr<AdmobUnifiedNativeAd>> OnNativeAdLoaded;
     AdSdkEvent<std::string> OnAdFailedToLoad;
 
     /// One load; the loader keeps itself alive until it has answered.
@@ -146,7 +146,7 @@ private:
 class AdmobNativeAdLoader::Builder {
 public:
     explicit Builder(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
-    Builder& forUnifiedNativeAd() {
+    Builder& unifiedNativeAdsOnly() {
         unified_ = true;
         return *this;
     }

@@ -99,7 +99,7 @@ AudienceNativeAd::~AudienceNativeAd() {
     if (sandbox_ && sandbox_ == AdSandbox::current()) sandbox_->dropNativeViews(viewOwner_);
 }
 
-void AudienceNativeAd::registerGameObject(GameObject* owner) {
+void AudienceNativeAd::registerOwner(GameObject* owner) {
     owner_ = owner;
     ownerSet_ = true;
 }
@@ -144,8 +144,8 @@ void AudienceNativeAd::loadAd() {
     });
 }
 
-void AudienceNativeAd::registerGameObjectsForInteraction(GameObject* mediaView, GameObject* callToAction,
-                                                         GameObject* iconView) {
+void AudienceNativeAd::registerViewsForInteraction(GameObject* mediaView, GameObject* callToAction,
+                                                   GameObject* iconView) {
     if (disposed_) return;
     mediaView_ = mediaView;
     iconView_ = iconView;

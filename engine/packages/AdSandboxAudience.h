@@ -77,17 +77,18 @@ public:
     std::function<void()> nativeAdDidClick;
 
     const std::string& placementId() const { return placementId_; }
-    void registerGameObject(GameObject* owner);
+    /// The object whose life the callbacks follow: once it is gone they are no longer delivered.
+    void registerOwner(GameObject* owner);
     void loadAd();
     /// The views the SDK draws into and takes taps on; any may be null.
-    void registerGameObjectsForInteraction(GameObject* mediaView, GameObject* callToAction, GameObject* iconView);
+    void registerViewsForInteraction(GameObject* mediaView, GameObject* callToAction, GameObject* iconView);
 
     bool isAdValid() const { return loaded_ && !disposed_; }
     bool mediaDownloaded() const { return mediaDownloaded_; }
     const std::string& advertiserName() const { return advertiserName_; }
     const std::string& socialContext() const { return socialContext_; }
     const std::string& body() const { return body_; }
-    const std::string& sponsoredTranslation() const { return sponsored_; }
+    const std::string& sponsoredLabel() const { return sponsored_; }
     const std::string& callToAction() const { return callToAction_; }
     std::shared_ptr<Texture2D> media() const { return media_; }
     std::shared_ptr<Texture2D> icon() const { return icon_; }

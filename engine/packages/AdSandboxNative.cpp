@@ -5,7 +5,6 @@
 #include <array>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -65,7 +64,8 @@ std::shared_ptr<Texture2D> banner(const Texture2D& icon, Color tint, int index) 
     constexpr int kW = 320, kH = 180, kPicture = 128;
     auto t = std::make_shared<Texture2D>(kW, kH);
     Color dark = mix(tint, Color::black(), 0.55f), light = mix(tint, Color::white(), 0.35f);
-    const int x0 = (kW - kPicture) / 2 + (index % 3 - 1) * 80, y0 = (kH - kPicture) / 2;
+    constexpr int kShift[] = {0, -80, 80};
+    const int x0 = (kW - kPicture) / 2 + kShift[index % 3], y0 = (kH - kPicture) / 2;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             Color c = mix(dark, light, static_cast<float>(y) / (kH - 1));

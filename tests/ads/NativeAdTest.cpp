@@ -221,7 +221,7 @@ TEST_F(NativeAdTest, DestroyTwiceReleasesOnce) {
     EXPECT_FALSE(admob().contentAd);
     admob().destroy();
     EXPECT_EQ(logLines(), (std::vector<std::string>{"content ad AdmobUnifiedNativeAd", "content ad "}));
-    EXPECT_FALSE(ad->registerCallToActionGameObject(&admob().CallToAction->gameObject()));
+    EXPECT_FALSE(ad->registerCallToAction(&admob().CallToAction->gameObject()));
 }
 
 // ---------------------------------------------------------------- Audience Network panel
@@ -261,7 +261,8 @@ TEST_P(FacebookMedia, ButtonAppearsOnlyOnceTheMediaIsThere) {
     }
     if (c.downloads) {
         auto media = fb().nativeAd->media();
-        EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(), [&](const AdPicture& p) { return p.image == media; }));
+        EXPECT_TRUE(
+            std::any_of(pictures.begin(), pictures.end(), [&](const AdPicture& p) { return p.image == media; }));
         fb().callToActionButton->onClick.invoke();
         EXPECT_TRUE(logged("Native ad clicked."));
     }
@@ -289,6 +290,17 @@ TEST_F(NativeAdTest, LevelFlowReleaseDisposesTheAudienceAdAndDropsItsCallbacks) 
     EXPECT_TRUE(logged("FbnativeAd AudienceNativeAd"));
     EXPECT_TRUE(logged("NativeAdTest was destroyed!"));
     EXPECT_TRUE(sandbox->nativeViews().empty());
+
+    // Shown again without fill: nothing of the old ad stays, not even its button.
+    tune("audience", [](AdSandboxNetwork& n) { n.nativeFills = false; });
+    fbPanel->setActive(true);
+    EXPECT_FALSE(fb().callToActionButton->gameObject().activeSelf());
+    EXPECT_TRUE(fb().advertiserName->text.empty());
+    runFor(0.3);
+    EXPECT_TRUE(admobPanel->activeSelf());
+    EXPECT_FALSE(fb().callToActionButton->gameObject().activeSelf());
+    game->NativeDestroy();
+    tune("audience", [](AdSandboxNetwork& n) { n.nativeFills = true; });
 
     // Shown again and released before the network answers: the answer reaches nobody.
     fbPanel->setActive(true);
@@ -338,7 +350,9 @@ TEST_F(NativeSandboxConfig, NativeKeysComeFromTheOverrideFileAndAWrongTypeKeepsT
 
 // ---------------------------------------------------------------- scene jumps
 
-class SceneJumps : public test::EngineHarness, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+using Jump = std::pair<const char*, const char*>;  // operation, the scene it loads
+
+class SceneJumps : public test::EngineHarness, public ::testing::WithParamInterface<Jump> {
 protected:
     std::filesystem::path contentDir() const override { return OVALUNE_CONTENT_DIR; }
 };

@@ -1,5 +1,6 @@
-// The shipped art and sound: every entry of content/assets/art.json loads from its file, and the
-// stand-in 3D yard and 2D room built from it draw with no placeholder.
+// The shipped art and sound: every entry of content/assets/art.json loads from its file, the game
+// scene's house, mother and rooms use it, and the stand-in 3D yard and 2D room built from it draw
+// with no placeholder.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,9 +8,15 @@
 #include "WindowFixture.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace ovalune::test {
 
@@ -53,6 +60,82 @@ TEST_F(ArtManifestTest, EveryEntryLoadsFromItsFile) {
         EXPECT_GT(m->bounds().size().y, 0.1f);
     }
     for (auto& [name, def] : doc["materials"].items()) EXPECT_TRUE(Assets::get<Material>(name)) << name;
+    for (const std::string& line : logLines()) EXPECT_EQ(line.find("Missing"), std::string::npos) << line;
+}
+
+// Where a world box lies on the screen through `cam`.
+Rect onScreen(const Camera& cam, const Bounds& b) {
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+        glm::vec3 c((i & 1) ? b.max().x : b.min().x, (i & 2) ? b.max().y : b.min().y, (i & 4) ? b.max().z : b.min().z);
+        glm::vec2 p(cam.worldToScreenPoint(c));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+}
+
+TEST_F(ArtManifestTest, GameSceneLevelsShowTheHouseTheMotherAndTheRooms) {
+    Screen::setSize(1280, 720);
+    engine().settings().setInt("Policy", 2);
+    engine().settings().setInt("Tutorial", 1);
+    const Rect screen(0, 0, 1280, 720);
+    auto contains = [](const Rect& outer, const Rect& inner) {
+        return outer.x <= inner.x && outer.y <= inner.y && outer.xMax() >= inner.xMax() && outer.yMax() >= inner.yMax();
+    };
+
+    // A 3D level: every piece of the house and the mother has a mesh and a material, and the
+    // mother stands in the gameplay camera's view once the intro camera is done.
+    engine().settings().setInt("CurrentLevel", 1);
+    loadAndStart("Game");
+    runFor(4);
+    GameObject* house = GameObject::find("/3DScene/House");
+    ASSERT_TRUE(house);
+    ASSERT_GE(house->transform().children().size(), 10u);
+    for (const Transform* piece : house->transform().children()) {
+        SCOPED_TRACE(piece->gameObject().name());
+        auto* filter = piece->gameObject().getComponent<MeshFilter>();
+        auto* renderer = piece->gameObject().getComponent<MeshRenderer>();
+        ASSERT_TRUE(filter && renderer);
+        EXPECT_TRUE(filter->sharedMesh);
+        EXPECT_TRUE(renderer->sharedMaterial());
+    }
+    GameObject* mother = GameObject::find("/3DScene/Mother");
+    ASSERT_TRUE(mother);
+    ASSERT_TRUE(mother->getComponent<MeshFilter>() && mother->getComponent<MeshFilter>()->sharedMesh);
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    EXPECT_EQ(cam->gameObject().name(), "GameCamera");
+    Rect figure = onScreen(*cam, mother->getComponent<MeshRenderer>()->bounds());
+    EXPECT_TRUE(contains(screen, figure)) << figure.x << "," << figure.y << " " << figure.width << "x" << figure.height;
+    EXPECT_GT(figure.height, 60.0f);  // big enough to see her
+
+    // The 2D rooms: seen through the same main camera, the background covers the whole screen and
+    // the people stand on it.
+    struct Room {
+        int level;
+        const char* background;
+        std::vector<const char*> people;
+    };
+    const Room rooms[] = {{2, "/Rooms/HomeRoom/HomeScreenBG", {"/Rooms/HomeRoom/MomInHome"}},
+                          {8, "/Rooms/ClinicRoom/ClinicScreenBG", {"/Rooms/ClinicRoom/MomInClinic"}},
+                          {10, "/Rooms/BabyRoom/BabyRoomBG", {"/Rooms/BabyRoom/MomInBabyRoom", "/Rooms/BabyRoom/Baby"}}};
+    for (const Room& r : rooms) {
+        SCOPED_TRACE(r.background);
+        engine().settings().setInt("CurrentLevel", r.level);
+        loadAndStart("Game");
+        Camera* main = Camera::main();
+        ASSERT_TRUE(main);
+        GameObject* bg = GameObject::find(r.background);
+        ASSERT_TRUE(bg) << "the room is not shown";
+        EXPECT_TRUE(contains(onScreen(*main, bg->getComponent<SpriteRenderer>()->bounds()), screen));
+        for (const char* path : r.people) {
+            GameObject* g = GameObject::find(path);
+            ASSERT_TRUE(g) << path;
+            Rect at = onScreen(*main, g->getComponent<SpriteRenderer>()->bounds());
+            EXPECT_TRUE(contains(screen, at)) << path;
+        }
+    }
     for (const std::string& line : logLines()) EXPECT_EQ(line.find("Missing"), std::string::npos) << line;
 }
 

@@ -389,6 +389,32 @@ TEST_F(GlRendererTest, AdsLayerPicturesCoverTheGame) {
     EXPECT_EQ(shoot("after").at(5, 300), glm::ivec3(255, 0, 0));
 }
 
+TEST_F(GlRendererTest, NativeMediaIsThePictureAloneFittedIntoItsView) {
+    auto tex = std::make_shared<Texture2D>(4, 1, Color{1, 0, 0, 1});
+    tex->setPixel(2, 0, {0, 0, 1, 1});
+    tex->setPixel(3, 0, {0, 0, 1, 1});
+    tex->apply();
+    struct Media : AdScreen {
+        std::shared_ptr<Texture> picture;
+        void visibleAds(std::vector<AdPicture>& out) const override {
+            AdPicture ad;
+            ad.kind = AdPicture::Kind::NativeMedia;
+            ad.screenRect = Rect(100, 100, 400, 400);  // a square view: the 4:1 picture is 100 high
+            ad.image = picture;
+            out.push_back(ad);
+        }
+    } media;
+    media.picture = tex;
+    loadContent("Ui", uiScene(Json::array()).dump());
+    AdScreen::setSource(&media);
+    Picture p = shoot();
+    AdScreen::setSource(nullptr);
+    EXPECT_EQ(p.at(150, 300), glm::ivec3(255, 0, 0));
+    EXPECT_EQ(p.at(450, 300), glm::ivec3(0, 0, 255));
+    EXPECT_EQ(p.at(300, 200), glm::ivec3(0, 0, 0));  // nothing around it: no panel, no badge
+    EXPECT_EQ(p.at(300, 400), glm::ivec3(0, 0, 0));
+}
+
 // Takes the screen at the end of the frame it is asked in, as the share button does.
 class ScreenTaker : public Behaviour {
     OVALUNE_COMPONENT(ScreenTaker)
