@@ -48,8 +48,12 @@ void AdSandboxPictures::picturesOf(const AdSandbox& sandbox, std::vector<AdPictu
         p.image = v.picture;
         out.push_back(std::move(p));
     }
+    if (auto p = screenPicture(sandbox)) out.push_back(std::move(*p));
+}
+
+std::optional<AdPicture> AdSandboxPictures::screenPicture(const AdSandbox& sandbox) {
     const auto& screen = sandbox.screen();
-    if (!screen) return;
+    if (!screen) return std::nullopt;
     AdPicture p;
     p.network = screen->network;
     if (screen->kind == "rewarded") {
@@ -65,7 +69,24 @@ void AdSandboxPictures::picturesOf(const AdSandbox& sandbox, std::vector<AdPictu
         p.body = "A full-screen test ad from the ads sandbox.";
         p.callToAction = "Close";
     }
-    out.push_back(std::move(p));
+    return p;
+}
+
+bool AdSandboxPictures::press(glm::vec2 point, glm::ivec2 size) {
+    AdSandbox* sb = AdSandbox::current();
+    if (!sb) return false;
+    std::optional<AdPicture> p = screenPicture(*sb);
+    if (!p) return false;
+    Rect whole(0, 0, static_cast<float>(size.x), static_cast<float>(size.y));
+    if (p->buttonRect(whole).contains(point)) sb->dismiss();
+    return true;
+}
+
+bool AdSandboxPictures::back() {
+    AdSandbox* sb = AdSandbox::current();
+    if (!sb || !sb->screen()) return false;
+    sb->dismiss();
+    return true;
 }
 
 }  // namespace ovalune

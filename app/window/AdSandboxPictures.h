@@ -2,6 +2,7 @@
 // full-screen ad or video, and the native parts the networks draw into the game's panels.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "app/window/AdScreen.h"
@@ -17,8 +18,13 @@ public:
     AdSandboxPictures();
     ~AdSandboxPictures() override;
     void visibleAds(std::vector<AdPicture>& out) const override;
+    /// While a full-screen ad or video is up it takes every press; its button closes or skips it.
+    bool press(glm::vec2 point, glm::ivec2 size) override;
+    bool back() override;
     /// The pictures of a given sandbox, the lowest first.
     static void picturesOf(const AdSandbox& sandbox, std::vector<AdPicture>& out);
+    /// The full-screen ad or video the sandbox shows, if any.
+    static std::optional<AdPicture> screenPicture(const AdSandbox& sandbox);
 };
 
 }  // namespace ovalune

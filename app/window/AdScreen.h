@@ -3,6 +3,7 @@
 // the interface and registers itself; the window only reads the records.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,16 @@ struct AdPicture {
     /// Rewarded video: share played, 0..1; below 0 draws no bar.
     float progress = -1;
     Color background{0.09f, 0.09f, 0.12f, 1};
+
+    /// One layout unit of an ad drawn into `r`.
+    static float unit(const Rect& r) { return std::min(r.width, r.height) / 20.0f; }
+    /// Where the button (close, skip, call to action) of an ad drawn into `r` sits: the window
+    /// draws it there and takes presses there.
+    Rect buttonRect(const Rect& r) const {
+        const float u = unit(r);
+        float bottom = r.y + u * 0.6f + (progress >= 0 ? u * 0.35f : 0);
+        return Rect(r.x + r.width * 0.25f, bottom, r.width * 0.5f, u * 2);
+    }
 };
 
 class AdScreen {
@@ -36,6 +47,12 @@ public:
     virtual ~AdScreen() = default;
     /// Appends the ads showing now, the lowest first.
     virtual void visibleAds(std::vector<AdPicture>& out) const = 0;
+    /// A pointer press at `point` (pixels, origin bottom left) on a screen of `size`, offered
+    /// before the game sees it. True when an ad took it: a full-screen ad takes every press, and
+    /// one on its button closes or skips it.
+    virtual bool press(glm::vec2 /*point*/, glm::ivec2 /*size*/) { return false; }
+    /// The back key, offered before the game sees it; true when it closed or skipped an ad.
+    virtual bool back() { return false; }
 
     /// The registered source (null: no ads layer, nothing drawn).
     static AdScreen* source() { return source_; }

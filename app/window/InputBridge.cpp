@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/window/AdScreen.h"
 #include "engine/input/InputSource.h"
 
 namespace ovalune {
@@ -50,10 +51,12 @@ int buttonIndex(Uint8 sdlButton) {
 }
 }  // namespace
 
-void InputBridge::feed(const SDL_Event& e, int drawableHeight, float pixelScale) {
+void InputBridge::feed(const SDL_Event& e, glm::ivec2 drawableSize, float pixelScale) {
     auto screen = [&](int x, int y) {
-        return glm::vec2(static_cast<float>(x) * pixelScale, static_cast<float>(drawableHeight) - static_cast<float>(y) * pixelScale);
+        return glm::vec2(static_cast<float>(x) * pixelScale,
+                         static_cast<float>(drawableSize.y) - static_cast<float>(y) * pixelScale);
     };
+    AdScreen* ads = AdScreen::source();
     switch (e.type) {
         case SDL_MOUSEMOTION:
             InputSource::pointerMove(screen(e.motion.x, e.motion.y));
@@ -62,7 +65,17 @@ void InputBridge::feed(const SDL_Event& e, int drawableHeight, float pixelScale)
         case SDL_MOUSEBUTTONUP: {
             int b = buttonIndex(e.button.button);
             if (b < 0) break;
-            InputSource::pointerMove(screen(e.button.x, e.button.y));
+            glm::vec2 p = screen(e.button.x, e.button.y);
+            // An ad on screen takes the press, and the game never sees that press's release.
+            if (e.type == SDL_MOUSEBUTTONDOWN && ads && ads->press(p, drawableSize)) {
+                adHeld_[b] = true;
+                break;
+            }
+            if (e.type == SDL_MOUSEBUTTONUP && adHeld_[b]) {
+                adHeld_[b] = false;
+                break;
+            }
+            InputSource::pointerMove(p);
             InputSource::pointerButton(b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
@@ -70,6 +83,17 @@ void InputBridge::feed(const SDL_Event& e, int drawableHeight, float pixelScale)
         case SDL_KEYUP: {
             if (e.key.repeat) break;  // a held key is one press
             KeyCode k = keyFor(e.key.keysym.sym);
+            if (k == KeyCode::Escape) {
+                // The back key closes or skips an ad before it reaches the game.
+                if (e.type == SDL_KEYDOWN && ads && ads->back()) {
+                    backHeld_ = true;
+                    break;
+                }
+                if (e.type == SDL_KEYUP && backHeld_) {
+                    backHeld_ = false;
+                    break;
+                }
+            }
             if (k != KeyCode::None) InputSource::key(k, e.type == SDL_KEYDOWN);
             break;
         }

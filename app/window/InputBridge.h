@@ -5,17 +5,25 @@
 
 #include <SDL2/SDL_events.h>
 
+#include <glm/vec2.hpp>
+
 #include "engine/input/KeyCode.h"
 
 namespace ovalune {
 
 class InputBridge {
 public:
-    /// Feeds `e` to the InputSource. `drawableHeight` and `pixelScale` turn window coordinates
-    /// (origin top left) into screen pixels.
-    static void feed(const SDL_Event& e, int drawableHeight, float pixelScale);
+    /// Feeds `e` to the InputSource, offering presses and the back key to the ad on screen
+    /// first. `drawableSize` and `pixelScale` turn window coordinates (origin top left) into
+    /// screen pixels.
+    static void feed(const SDL_Event& e, glm::ivec2 drawableSize, float pixelScale);
     /// The engine's key for an SDL key; KeyCode::None for keys the engine does not name.
     static KeyCode keyFor(SDL_Keycode key);
+
+private:
+    // Presses an ad took, whose releases the game must not see either.
+    static inline bool adHeld_[3] = {false, false, false};
+    static inline bool backHeld_ = false;
 };
 
 }  // namespace ovalune

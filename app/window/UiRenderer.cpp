@@ -457,7 +457,7 @@ void UiRenderer::drawAd(const AdPicture& ad, int width, int height) {
                     {0, 0, 1, 1}, Color::white());
         return;
     }
-    const float u = std::min(r.width, r.height) / 20.0f;  // one layout unit
+    const float u = AdPicture::unit(r);
     const int titlePx = std::max(10, static_cast<int>(u * 1.3f)), bodyPx = std::max(9, static_cast<int>(u * 0.8f));
     flatRect(r, ad.background);
     // Badge, so an ad never passes for part of the game.
@@ -475,7 +475,7 @@ void UiRenderer::drawAd(const AdPicture& ad, int width, int height) {
         bottom += bar.height;
     }
     if (!ad.callToAction.empty()) {
-        Rect button(r.x + r.width * 0.25f, bottom, r.width * 0.5f, u * 2);
+        Rect button = ad.buttonRect(r);
         flatRect(button, {0.2f, 0.55f, 0.95f, 1});
         textIn(ad.callToAction, button, bodyPx + 2, TextRenderer::Align::Center, Color::white(), true);
         bottom = button.yMax() + u * 0.5f;

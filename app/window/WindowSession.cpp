@@ -68,7 +68,7 @@ void WindowSession::pollEvents() {
             }
             if (k == SDLK_F12) screenshotAsked_ = true;
         }
-        if (options_.playerInput) InputBridge::feed(e, window_->drawableSize().y, window_->pixelScale());
+        if (options_.playerInput) InputBridge::feed(e, window_->drawableSize(), window_->pixelScale());
     }
 }
 
