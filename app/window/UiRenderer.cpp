@@ -446,15 +446,7 @@ void UiRenderer::drawAd(const AdPicture& ad, int width, int height) {
     if (r.width <= 0 || r.height <= 0) return;
     if (ad.kind == AdPicture::Kind::NativeMedia) {
         // The picture alone, its aspect kept, centred in the view the game gave it.
-        if (!ad.image) return;
-        const GlTexture* t = textures_.of(ad.image);
-        if (!t) t = &textures_.placeholder();
-        float aspect = t->height > 0 ? static_cast<float>(t->width) / t->height : 1;
-        float w = std::min(r.width, r.height * aspect), h = w / aspect;
-        Rect ir(r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h);
-        batch_.quad(*t, {glm::vec3(ir.x, ir.y, 0), glm::vec3(ir.x, ir.yMax(), 0), glm::vec3(ir.xMax(), ir.yMax(), 0),
-                         glm::vec3(ir.xMax(), ir.y, 0)},
-                    {0, 0, 1, 1}, Color::white());
+        if (ad.image) fittedPicture(ad.image, r);
         return;
     }
     const float u = AdPicture::unit(r);
@@ -485,16 +477,18 @@ void UiRenderer::drawAd(const AdPicture& ad, int width, int height) {
     Rect titleRect(r.x + u, bodyRect.yMax(), r.width - 2 * u, u * 2);
     textIn(ad.title, titleRect, titlePx, TextRenderer::Align::Center, Color::white(), true);
     Rect imageArea(r.x + u, titleRect.yMax() + u * 0.5f, r.width - 2 * u, badge.y - titleRect.yMax() - u);
-    if (ad.image && imageArea.width > 0 && imageArea.height > 0) {
-        const GlTexture* t = textures_.of(ad.image);
-        if (!t) t = &textures_.placeholder();
-        float aspect = t->height > 0 ? static_cast<float>(t->width) / t->height : 1;
-        float w = std::min(imageArea.width, imageArea.height * aspect), h = w / aspect;
-        Rect ir(imageArea.x + (imageArea.width - w) * 0.5f, imageArea.y + (imageArea.height - h) * 0.5f, w, h);
-        batch_.quad(*t, {glm::vec3(ir.x, ir.y, 0), glm::vec3(ir.x, ir.yMax(), 0), glm::vec3(ir.xMax(), ir.yMax(), 0),
-                         glm::vec3(ir.xMax(), ir.y, 0)},
-                    {0, 0, 1, 1}, Color::white());
-    }
+    if (ad.image && imageArea.width > 0 && imageArea.height > 0) fittedPicture(ad.image, imageArea);
+}
+
+void UiRenderer::fittedPicture(const std::shared_ptr<Texture>& image, Rect area) {
+    const GlTexture* t = textures_.of(image);
+    if (!t) t = &textures_.placeholder();
+    float aspect = t->height > 0 ? static_cast<float>(t->width) / t->height : 1;
+    float w = std::min(area.width, area.height * aspect), h = w / aspect;
+    Rect ir(area.x + (area.width - w) * 0.5f, area.y + (area.height - h) * 0.5f, w, h);
+    batch_.quad(*t, {glm::vec3(ir.x, ir.y, 0), glm::vec3(ir.x, ir.yMax(), 0), glm::vec3(ir.xMax(), ir.yMax(), 0),
+                     glm::vec3(ir.xMax(), ir.y, 0)},
+                {0, 0, 1, 1}, Color::white());
 }
 
 }  // namespace ovalune

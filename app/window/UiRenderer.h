@@ -71,6 +71,8 @@ private:
     void drawText(const Text& txt, const Quad& q, Rect rect, Color color);
     void drawAd(const AdPicture& ad, int width, int height);
     void flatRect(Rect r, Color c);
+    /// `image` as large as fits in `area`, its aspect kept, centred.
+    void fittedPicture(const std::shared_ptr<Texture>& image, Rect area);
     void textIn(const std::string& s, Rect r, int px, TextRenderer::Align align, Color c, bool middle);
 
     TextureCache& textures_;
