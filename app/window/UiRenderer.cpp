@@ -274,18 +274,16 @@ void UiRenderer::drawFramed(const Image& img, const TextureCache::SpriteImage& s
     const Sprite& sp = *img.sprite;
     const glm::vec4 b = sp.border;  // pixels: left, bottom, right, top
     const float unit = kReferencePixelsPerUnit / sp.pixelsPerUnit;  // canvas units per sprite pixel
-    // The border in canvas units, shrunk evenly where the rectangle is smaller than it.
+    // The border in canvas units. Where the rectangle is smaller than it, all four sides shrink by
+    // one factor, so rounded corners stay round instead of squashing along one axis.
     float left = b.x * unit, bottom = b.y * unit, right = b.z * unit, top = b.w * unit;
-    if (left + right > rect.width) {
-        float k = rect.width / (left + right);
-        left *= k;
-        right *= k;
-    }
-    if (bottom + top > rect.height) {
-        float k = rect.height / (bottom + top);
-        bottom *= k;
-        top *= k;
-    }
+    float k = 1;
+    if (left + right > rect.width) k = std::min(k, rect.width / (left + right));
+    if (bottom + top > rect.height) k = std::min(k, rect.height / (bottom + top));
+    left *= k;
+    right *= k;
+    bottom *= k;
+    top *= k;
     // The grid lines: normalised in the rectangle (x, y) and in the sprite (u, v).
     const float xs[4] = {0, left / rect.width, 1 - right / rect.width, 1};
     const float ys[4] = {0, bottom / rect.height, 1 - top / rect.height, 1};
