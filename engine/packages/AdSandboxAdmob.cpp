@@ -16,18 +16,15 @@ constexpr const char* kNet = "admob";
 constexpr Color kNativeTint{0.18f, 0.55f, 0.32f, 1};
 }
 
-std::shared_ptr<AdmobInterstitialAd> AdmobInterstitialAd::create(const std::string& adUnitId) {
-    auto ad = std::make_shared<AdmobInterstitialAd>();
-    ad->adUnitId_ = adUnitId;
-    return ad;
-}
-
-void AdmobInterstitialAd::loadAd(const AdmobRequest& request) {
+namespace detail {
+// Interstitials and rewarded videos answer a load the same way: loaded, or "No fill". The ad
+// may be gone by the time the answer comes.
+template <class Ad>
+void admobLoad(const std::shared_ptr<Ad>& ad, const std::string& adUnitId, bool rewarded) {
     AdSandbox* sb = AdSandbox::current();
     if (!sb) return;
-    request_ = request;
-    std::weak_ptr<AdmobInterstitialAd> weak = weak_from_this();
-    sb->simulateLoad(kNet, adUnitId_, false, [weak](bool filled) {
+    std::weak_ptr<Ad> weak = ad;
+    sb->simulateLoad(kNet, adUnitId, rewarded, [weak](bool filled) {
         auto self = weak.lock();
         if (!self) return;
         if (filled) {
@@ -37,6 +34,19 @@ void AdmobInterstitialAd::loadAd(const AdmobRequest& request) {
             self->OnAdFailedToLoad.raise("No fill");
         }
     });
+}
+}  // namespace detail
+
+std::shared_ptr<AdmobInterstitialAd> AdmobInterstitialAd::create(const std::string& adUnitId) {
+    auto ad = std::make_shared<AdmobInterstitialAd>();
+    ad->adUnitId_ = adUnitId;
+    return ad;
+}
+
+void AdmobInterstitialAd::loadAd(const AdmobRequest& request) {
+    if (!AdSandbox::current()) return;
+    request_ = request;
+    detail::admobLoad(shared_from_this(), adUnitId_, false);
 }
 
 void AdmobInterstitialAd::show() {
@@ -60,19 +70,7 @@ std::shared_ptr<AdmobRewardedVideo> AdmobRewardedVideo::instance() {
 }
 
 void AdmobRewardedVideo::loadAd(const AdmobRequest&, const std::string& adUnitId) {
-    AdSandbox* sb = AdSandbox::current();
-    if (!sb) return;
-    std::weak_ptr<AdmobRewardedVideo> weak = weak_from_this();
-    sb->simulateLoad(kNet, adUnitId, true, [weak](bool filled) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (filled) {
-            self->loaded_ = true;
-            self->OnAdLoaded.raise();
-        } else {
-            self->OnAdFailedToLoad.raise("No fill");
-        }
-    });
+    detail::admobLoad(shared_from_this(), adUnitId, true);
 }
 
 void AdmobRewardedVideo::show() {

@@ -38,6 +38,11 @@ private:
     AdmobRequest r_;
 };
 
+namespace detail {
+template <class Ad>
+void admobLoad(const std::shared_ptr<Ad>& ad, const std::string& adUnitId, bool rewarded);
+}
+
 class AdmobInterstitialAd : public std::enable_shared_from_this<AdmobInterstitialAd> {
 public:
     static std::shared_ptr<AdmobInterstitialAd> create(const std::string& adUnitId);
@@ -55,6 +60,8 @@ public:
     const AdmobRequest& lastRequest() const { return request_; }
 
 private:
+    template <class Ad>
+    friend void detail::admobLoad(const std::shared_ptr<Ad>&, const std::string&, bool);
     std::string adUnitId_;
     AdmobRequest request_;
     bool loaded_ = false;
@@ -77,6 +84,8 @@ public:
     void show();
 
 private:
+    template <class Ad>
+    friend void detail::admobLoad(const std::shared_ptr<Ad>&, const std::string&, bool);
     bool loaded_ = false;
 };
 
