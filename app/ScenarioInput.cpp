@@ -16,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
+#include "engine/packages/AdSandbox.h"
 #include "engine/packages/MovementInput.h"
 #include "engine/packages/ThirdPersonMovement.h"
 #include "engine/packages/VirtualInput.h"
@@ -30,8 +31,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/Selectable.h"
 
 namespace ovalune {
 
@@ -65,39 +64,34 @@ std::optional<glm::vec3> worldPointOf(const GameObject& g) {
     return std::nullopt;
 }
 
-/// What takes a press whose topmost UI graphic is on `g`: the first enabled control or scroll
-/// view at or above it (the event system's rule), or nullptr when the press goes on to colliders.
-GameObject* uiReceiver(GameObject* g) {
-    for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
-        for (const auto& comp : t->gameObject().components())
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get());
-                b && (dynamic_cast<Selectable*>(b) || dynamic_cast<ScrollRect*>(b)) && !b->isDestroyed() &&
-                b->isActiveAndEnabled())
-                return &t->gameObject();
-    return nullptr;
-}
-
 bool related(const GameObject* a, const GameObject& b) {
     return a && (a->transform().isChildOf(b.transform()) || b.transform().isChildOf(a->transform()));
 }
 
-/// True when a press at `at` reaches `target` (or an object within it, or the control it sits
-/// in); otherwise `error` names what it would land on.
+/// True when a press at `at` reaches `target`, routed as the frame routes a real press: a
+/// full-screen ad takes it first, then the UI (any raycast-target graphic, control or not), then
+/// the colliders. It reaches `target` when it lands on it or within it, or on the control or
+/// collider it is part of; otherwise `error` names what it would land on.
 bool landsOn(glm::vec2 at, const GameObject& target, std::string& error) {
-    GameObject* top = nullptr;
-    GameObject* receiver = nullptr;
-    if (EventSystem* es = EventSystem::current())
-        if (Graphic* gr = es->raycast(at)) {
-            top = &gr->gameObject();
-            receiver = uiReceiver(top);
+    auto refuse = [&](const std::string& what) {
+        error = "the pointer at " + shown(at) + " lands on " + what + ", not on " + target.transform().path();
+        return false;
+    };
+    if (AdSandbox* ads = AdSandbox::current(); ads && ads->screen())
+        return refuse("the full-screen ad of " + ads->screen()->network);
+    if (EventSystem* es = EventSystem::current()) {
+        EventSystem::PressTarget ui = es->pressTarget(at);
+        if (GameObject* top = ui.graphic ? &ui.graphic->gameObject() : nullptr) {
+            GameObject* receiver = ui.receiver();
+            // A bare graphic takes the press for itself only: a target inside it is covered.
+            bool reached = top->transform().isChildOf(target.transform()) ||
+                           (receiver != top && related(receiver, target));
+            return reached || refuse(receiver->transform().path());
         }
-    if (!receiver)
-        if (PointerSystem* ps = PointerSystem::current()) receiver = ps->hitTest(at);
-    if (related(receiver, target) || (top && top->transform().isChildOf(target.transform()))) return true;
-    GameObject* hit = receiver ? receiver : top;
-    error = "the pointer at " + shown(at) + " lands on " + (hit ? hit->transform().path() : std::string("nothing")) +
-            ", not on " + target.transform().path();
-    return false;
+    }
+    GameObject* hit = nullptr;
+    if (PointerSystem* ps = PointerSystem::current()) hit = ps->hitTest(at);
+    return related(hit, target) || refuse(hit ? hit->transform().path() : std::string("nothing"));
 }
 
 // ---- walking

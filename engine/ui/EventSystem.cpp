@@ -131,6 +131,21 @@ Graphic* EventSystem::raycast(glm::vec2 screen) const {
 
 bool EventSystem::isPointerOverGameObject() const { return raycast(glm::vec2(Input::mousePosition())) != nullptr; }
 
+GameObject* EventSystem::PressTarget::receiver() const {
+    if (control) return &control->gameObject();
+    if (drag) return &drag->gameObject();
+    return graphic ? &graphic->gameObject() : nullptr;
+}
+
+EventSystem::PressTarget EventSystem::pressTarget(glm::vec2 screen) const {
+    PressTarget t;
+    t.graphic = raycast(screen);
+    GameObject* over = t.graphic ? &t.graphic->gameObject() : nullptr;
+    t.control = pressHandler(over);
+    t.drag = dragHandler(over);
+    return t;
+}
+
 GameObject* EventSystem::pressedObject() const {
     Selectable* s = pressed_.get();
     return s ? &s->gameObject() : nullptr;
@@ -158,15 +173,16 @@ void EventSystem::press(glm::vec2 at) {
     pressed_.reset();
     dragTarget_.reset();
 
-    Graphic* hit = raycast(at);
-    GameObject* over = hit ? &hit->gameObject() : nullptr;
-    Selectable* control = pressHandler(over);
-    Component* drag = dragHandler(over);
+    PressTarget target = pressTarget(at);
+    Selectable* control = target.control;
+    Component* drag = target.drag;
     // A press anywhere but on the selected control drops the selection.
     if (!control || &control->gameObject() != selected_.get()) selected_.reset();
-    if (!control && !drag) return;
+    if (!target.graphic) return;
 
+    // Any graphic the player can see and hit covers the world: a panel's background too.
     PointerSystem::claimPress();
+    if (!control && !drag) return;
     PointerEventData e{at, at, glm::vec2(0.0f)};
     if (control) {
         pressed_ = control;

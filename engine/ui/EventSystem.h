@@ -7,7 +7,10 @@
 // ancestors; the topmost wins: overlay canvases over camera canvases (then by camera depth), then
 // the higher sorting order, then the later in the hierarchy (later siblings draw on top). The hit
 // goes to the first enabled control at or above the hit graphic; a non-interactable control still
-// takes the hit (and the press) but does nothing with it.
+// takes the hit (and the press) but does nothing with it. A press on any raycast-target graphic
+// is the UI's, control or not: what the player sees on a canvas covers the world behind it, so no
+// collider hears that press. Where no graphic is hit (a bare rectangle, raycastTarget false) the
+// press goes on to the colliders.
 #pragma once
 
 #include <optional>
@@ -43,6 +46,16 @@ public:
     Graphic* raycast(glm::vec2 screen) const;
     /// The pointer is over a raycast-target graphic of some canvas.
     bool isPointerOverGameObject() const;
+
+    /// Where the UI sends a press at a screen point.
+    struct PressTarget {
+        Graphic* graphic = nullptr;     // the topmost raycast-target graphic; none: the UI lets it through
+        Selectable* control = nullptr;  // the first enabled control at or above it
+        Component* drag = nullptr;      // the slider or scroll view its drags move
+        /// The object that takes the press: the control, else the drag target, else the graphic.
+        GameObject* receiver() const;
+    };
+    PressTarget pressTarget(glm::vec2 screen) const;
 
     /// Clicks the button or toggle on `g` from code, as a tap would: only when it is active,
     /// enabled and interactable (the scenario runner's `click`). False, with the reason in `why`.

@@ -1,12 +1,14 @@
 // ScenarioInputTest: the runner's input commands against small scenes: taps reaching buttons and
-// sprites (and refusing a covered target), a drag carrying a tool onto a basket, keys seen for one
-// frame, typed text, and the character walked around boxes or stopped by a timeout.
+// sprites (and refusing a target covered by a control, a plain picture or an ad), a drag carrying
+// a tool onto a basket, keys seen for one frame, typed text, and the character walked around
+// boxes or stopped by a timeout.
 #include "app/ScenarioInput.h"
 
 #include <gtest/gtest.h>
 
 #include "../engine/physics/Probe2D.h"
 #include "engine/input/Input.h"
+#include "engine/packages/AdSandbox.h"
 #include "engine/packages/MovementInput.h"
 #include "engine/packages/ThirdPersonMovement.h"
 #include "engine/packages/VirtualInput.h"
@@ -112,6 +114,39 @@ TEST_F(ScenarioInputTest, TapsReachButtonsAndSpritesButNotWhatIsCovered) {
     GameObject::find("/Canvas/Play")->setActive(false);
     EXPECT_FALSE(input.tap("/Canvas/Play", error));
     EXPECT_EQ(error, "/Canvas/Play is inactive");
+}
+
+// A tap is routed as a real press: whatever would take the press in front of the ball refuses it.
+TEST_F(ScenarioInputTest, TapOnTheWorldIsRefusedWhereTheUiOrAnAdCoversIt) {
+    Canvas& canvas = GameObject::create("Canvas").addComponent<Canvas>();
+    box("Ball", {3, 0}, {1, 1});
+    GameObject& dim = GameObject::create("Dim");  // a full-screen picture without a control
+    dim.transform().setParent(&canvas.transform(), false);
+    RectTransform& rt = dim.addComponent<RectTransform>();
+    rt.setAnchorMin({0, 0});
+    rt.setAnchorMax({1, 1});
+    rt.setSizeDelta({0, 0});
+    Image& picture = dim.addComponent<Image>();
+    GameObject& label = GameObject::create("Label");
+    label.transform().setParent(&dim.transform(), false);
+    label.addComponent<RectTransform>();
+    frames(1);
+
+    EXPECT_FALSE(input.tap("Ball", error));
+    EXPECT_EQ(error, "the pointer at (856, 360) lands on /Canvas/Dim, not on /Ball");
+    EXPECT_FALSE(input.tap("/Canvas/Dim/Label", error)) << "a bare graphic covers what it holds";
+    EXPECT_EQ(error, "the pointer at (640, 360) lands on /Canvas/Dim, not on /Canvas/Dim/Label");
+    EXPECT_TRUE(input.tap("/Canvas/Dim", error)) << error;
+    EXPECT_TRUE(Probe2D::heard().empty());
+
+    picture.raycastTarget = false;
+    ASSERT_TRUE(input.tap("Ball", error)) << error;
+    EXPECT_EQ(events("Ball"), (std::vector<std::string>{"MouseDown", "MouseUpAsButton", "MouseUp"}));
+
+    AdSandbox::current()->present("admob", "interstitial", 5, "closed", [](const std::string&) {});
+    EXPECT_FALSE(input.tap("Ball", error));
+    EXPECT_EQ(error, "the pointer at (856, 360) lands on the full-screen ad of admob, not on /Ball");
+    EXPECT_EQ(events("Ball").size(), 3u);
 }
 
 TEST_F(ScenarioInputTest, DragCarriesAToolOntoTheBasketOverItsSeconds) {

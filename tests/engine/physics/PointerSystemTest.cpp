@@ -1,10 +1,12 @@
 // PointerSystemTest: press, drag and release on colliders (the pressed object keeps the gesture),
-// which collider is under the pointer, the UI's claim on a press, and the 3D fallback.
+// which collider is under the pointer (never one on the "Ignore Raycast" layer), the UI's claim on
+// a press, and the 3D fallback.
 #include <gtest/gtest.h>
 
 #include "Probe2D.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/PointerSystem.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -133,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         Covered{"Trigger", [](GameObject& g) { g.getComponent<BoxCollider2D>()->isTrigger = true; }, {"Cake"}},
         Covered{"ColliderDisabled", [](GameObject& g) { g.getComponent<BoxCollider2D>()->setEnabled(false); }, {"Table"}},
         Covered{"ObjectInactive", [](GameObject& g) { g.setActive(false); }, {"Table"}},
+        Covered{"IgnoreRaycastLayer", [](GameObject& g) { g.setLayer(Physics2D::kIgnoreRaycastLayer); }, {"Table"}},
         Covered{"Degenerate", [](GameObject& g) { g.getComponent<BoxCollider2D>()->size = {0, 3}; }, {"Table"}},
         Covered{"MovedAwayByCode", [](GameObject& g) { g.transform().setPosition({9, 0, 0}); }, {"Table"}},
         Covered{"BehaviourDisabled", [](GameObject& g) { g.getComponent<Probe2D>()->setEnabled(false); }, {}}),

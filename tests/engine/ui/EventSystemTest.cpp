@@ -1,15 +1,18 @@
 // EventSystemTest: which control a tap reaches (topmost by canvas order, then hierarchy), blocking
 // by non-interactable controls, press-and-release on the same control, the selection, scripted
-// clicks, scroll views and sliders following the pointer, and the UI taking presses from colliders.
+// clicks, scroll views and sliders following the pointer, and the UI taking presses from colliders
+// wherever a raycast-target graphic lies (overlay canvases over camera canvases over the world).
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "../physics/Probe2D.h"
 #include "UiKit.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 namespace ovalune {
 namespace {
@@ -237,8 +240,17 @@ protected:
         InputSource::pointerButton(0, false);
         frames(1);
     }
+    /// A button of `size` pixels at the centre of `parent`, counted in `clicked` under its name.
+    void centredButton(const std::string& name, GameObject& parent, glm::vec2 size) {
+        GameObject& g = GameObject::create(name);
+        g.transform().setParent(&parent.transform(), false);
+        g.addComponent<RectTransform>().setSizeDelta(size);
+        g.addComponent<Image>();
+        g.addComponent<Button>().onClick.addListener([this, name] { clicked.push_back(name); });
+    }
     Button* button = nullptr;
     int clicks = 0;
+    std::vector<std::string> clicked;
 };
 
 TEST_F(UiOverColliderTest, ButtonOverAColliderTakesThePress) {
@@ -259,6 +271,65 @@ TEST_F(UiOverColliderTest, ButtonOverAColliderTakesThePress) {
     button->gameObject().setActive(false);
     tapScreen({640, 360});
     EXPECT_EQ(test::Probe2D::count("MouseDown", "Table"), 1) << "with the button gone the table is pressed";
+}
+
+// A full-screen element laid over the room, beside the button: what it holds decides whether the
+// table behind it hears the press.
+struct Cover {
+    const char* name;
+    std::function<void(GameObject& cover)> make;
+    bool tableHears;
+};
+const Cover kCovers[] = {
+    {"ImageWithoutAControl", [](GameObject& g) { g.addComponent<Image>(); }, false},
+    {"ClearImage", [](GameObject& g) { g.addComponent<Image>().color = Color::clear(); }, false},
+    {"Text", [](GameObject& g) { g.addComponent<Text>().text = "Tip"; }, false},
+    {"RawImage", [](GameObject& g) { g.addComponent<RawImage>(); }, false},
+    {"ImageNotARaycastTarget", [](GameObject& g) { g.addComponent<Image>().raycastTarget = false; }, true},
+    {"BareRectangle", [](GameObject&) {}, true},
+    {"DisabledImage", [](GameObject& g) { g.addComponent<Image>().setEnabled(false); }, true},
+};
+
+TEST_F(UiOverColliderTest, AnyRaycastTargetGraphicCoversTheWorldBehindIt) {
+    for (const Cover& c : kCovers) {
+        SCOPED_TRACE(c.name);
+        test::Probe2D::heard().clear();
+        GameObject& cover = GameObject::create("Cover");
+        cover.transform().setParent(&GameObject::find("Canvas")->transform(), false);
+        RectTransform& rt = cover.addComponent<RectTransform>();
+        rt.setAnchorMin({0, 0});
+        rt.setAnchorMax({1, 1});
+        rt.setSizeDelta({0, 0});
+        c.make(cover);
+        frames(1);
+        tapScreen(screenOf({3, 0}));
+        EXPECT_EQ(test::Probe2D::count("MouseDown", "Table"), c.tableHears ? 1 : 0);
+        EXPECT_EQ(test::Probe2D::count("MouseUp", "Table"), c.tableHears ? 1 : 0);
+        destroy(cover);
+        frames(1);
+    }
+}
+
+TEST_F(UiOverColliderTest, OverlayCanvasOverCameraCanvasOverTheWorld) {
+    // The overlay's button (100 x 100 at the centre) lies over a wider button on a canvas seen
+    // through the main camera, which sorts higher: overlays still come first.
+    button->gameObject().setActive(false);
+    centredButton("Small", *GameObject::find("Canvas"), {100, 100});
+    GameObject& back = GameObject::create("CameraCanvas");
+    Canvas& c = back.addComponent<Canvas>();
+    c.renderMode = RenderMode::ScreenSpaceCamera;
+    c.worldCamera = camera;
+    c.planeDistance = 5;  // in front of the table
+    c.sortingOrder = 10;
+    centredButton("Wide", back, {300, 300});
+    frames(1);
+
+    tapScreen({640, 360});
+    tapScreen({640 + 120, 360});
+    tapScreen(screenOf({3.5f, 0}));  // 252 px right of the centre: the table alone
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Small", "Wide"}));
+    EXPECT_EQ(test::Probe2D::count("MouseDown", "Table"), 1);
+    EXPECT_EQ(test::Probe2D::count("MouseUpAsButton", "Table"), 1);
 }
 
 }  // namespace
