@@ -568,14 +568,15 @@ std::unique_ptr<Scene> Engine::buildScene(const std::string& name, int buildInde
         if (auto b = sceneBuilders_.find(name); b != sceneBuilders_.end()) {
             b->second();
         } else if (auto s = sceneSources_.find(name); s != sceneSources_.end()) {
-            ContentLoader::loadScene(s->second, name + " (in memory)", *scene);
+            // In-memory scenes (tests) include files relative to the content folder.
+            ContentLoader::loadScene(s->second, name + " (in memory)", contentDir_, *scene);
         } else {
             std::filesystem::path file = contentDir_ / "scenes" / (name + ".json");
             std::ifstream in(file, std::ios::binary);
             if (!in) throw ContentError(file.string() + ": the scene file is missing or unreadable");
             std::stringstream ss;
             ss << in.rdbuf();
-            ContentLoader::loadScene(ss.str(), file.string(), *scene);
+            ContentLoader::loadScene(ss.str(), file.string(), file.parent_path(), *scene);
         }
     } catch (const std::exception& e) {
         error = e.what();
