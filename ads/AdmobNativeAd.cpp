@@ -9,6 +9,7 @@
 #include "engine/core/Operations.h"
 #include "engine/packages/AdSandboxAdmob.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "level/GamePlay.h"
@@ -58,6 +59,7 @@ void AdmobNativeAd::Awake() {
     setObjectActive(Logo, false);
     setObjectActive(image, false);
     setObjectActive(CallToAction, false);
+    if (Image* backdrop = getComponent<Image>()) backdrop->setEnabled(false);
 }
 
 void AdmobNativeAd::OnEnable() {
@@ -125,6 +127,8 @@ void AdmobNativeAd::Update() {
 void AdmobNativeAd::OnDisable() { showViews(false); }
 
 void AdmobNativeAd::showViews(bool on) {
+    // The panel's own backdrop goes with the views: without an ad it would be an empty box.
+    if (Image* backdrop = getComponent<Image>()) backdrop->setEnabled(on);
     setObjectActive(Logo, on);
     setObjectActive(image, on);
     setObjectActive(CallToAction, on);

@@ -10,6 +10,7 @@
 #include "engine/packages/AdSandboxAudience.h"
 #include "engine/packages/AudienceAdChoices.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "level/GamePlay.h"
 
@@ -26,6 +27,11 @@ void setText(const Ref<Text>& t, const std::string& s) {
     if (Text* label = t.get()) label->text = s;
 }
 }  // namespace
+
+void FbNativeAd::showBackdrop(bool on) {
+    // Until an ad has loaded the panel has nothing to frame: no empty box on the screen.
+    if (Image* backdrop = getComponent<Image>()) backdrop->setEnabled(on);
+}
 
 FbNativeAd::FbNativeAd() : active(true) {}
 
@@ -54,6 +60,7 @@ void FbNativeAd::operations(Operations<FbNativeAd>& o) {
 void FbNativeAd::Awake() {
     ins = this;
     if (Button* b = callToActionButton.get()) b->gameObject().setActive(false);
+    showBackdrop(false);
 }
 
 void FbNativeAd::OnEnable() {
@@ -66,6 +73,7 @@ void FbNativeAd::LoadAd() {
     // Nothing of an earlier ad stays up, released here or by the level flow: least of all its
     // button, which would otherwise show before this ad's media is there.
     if (Button* b = callToActionButton.get()) b->gameObject().setActive(false);
+    showBackdrop(false);
     for (const Ref<Text>* t : {&advertiserName, &socialContext, &body, &sponsored}) setText(*t, "");
     AdsSequence* hub = AdsSequence::instance;
     // Without a hub there is no placement, and an empty one never fills: the fallback follows.
@@ -97,6 +105,7 @@ void FbNativeAd::NativeAdDidLoad() {
     nativeAd->registerViewsForInteraction(mediaView.get(), button ? &button->gameObject() : nullptr, iconImage.get());
     Log("Native ad loaded.");
     fbnativeLoaded = true;
+    showBackdrop(true);
     if (AudienceAdChoices* choices = adChoices.get()) choices->setNativeAd(nativeAd);
     setText(advertiserName, nativeAd->advertiserName());
     setText(socialContext, nativeAd->socialContext());
@@ -129,6 +138,7 @@ void FbNativeAd::OnDestroy() {
         nativeAd->dispose();
         nativeAd.reset();
     }
+    showBackdrop(false);
     Log("NativeAdTest was destroyed!");
 }
 

@@ -53,6 +53,7 @@ private:
     void NativeAdDidLoad();
     void NativeAdDidDownloadMedia();
     void NativeAdDidFailWithError(const std::string& error);
+    void showBackdrop(bool on);
 };
 
 }  // namespace ovalune

@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/io/Application.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/packages/MovementInput.h"
@@ -293,6 +294,7 @@ void GamePlay::TutorialOff() {
 }
 
 void GamePlay::Update() {
+    if (Input::getKeyDown(KeyCode::Escape)) backKey();
     if (interval > 0 && !timeStop) {
         TimeCount(interval);
     } else if (interval < 0) {
@@ -574,8 +576,22 @@ void GamePlay::Resume() {
     setOn(pnlPause, false);
     setOn(pnlHint, true);
     setOn(pnlMain, true);
-    setOn(WinControls, true);
+    // The joystick and action button belong to the 3D house; over a 2D room they only hide it.
+    if (!is2D()) setOn(WinControls, true);
     NativeDestroy();
+}
+
+void GamePlay::backKey() {
+    if (isOn(pnlPause)) {
+        Resume();
+        return;
+    }
+    // The back key pauses where the pause button can be pressed: the HUD is up and nothing
+    // (an outcome panel, the time-out offer, the tutorial, a chore's black screen) lies over it.
+    if (!isOn(pnlMain)) return;
+    for (const Ref<GameObject>* over : {&pnlLevelUp, &pnlFailed, &pnlLvlUpRate, &WinWatchVideo, &tutorial, &blackScreen})
+        if (isOn(*over)) return;
+    Pause();
 }
 
 void GamePlay::NativeDestroy() {

@@ -157,6 +157,8 @@ private:
     void award(int coins);
     void movementInputs(bool on);
     void stopMusic();
+    /// Escape: pauses as the pause button does, or resumes when paused.
+    void backKey();
 
     bool isVisible = false;
     int pId = 0;

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSource.h"
 #include "engine/packages/AICharacter.h"
 #include "engine/packages/HealthMotor.h"
 #include "engine/packages/MovementInput.h"
@@ -110,6 +111,12 @@ protected:
         g->fields(r);
     }
     bool moving() const { return input->horizontalInput.useInput && input->verticalInput.useInput; }
+    void backKey() {
+        InputSource::key(KeyCode::Escape, true);
+        frames(1);
+        InputSource::key(KeyCode::Escape, false);
+        frames(1);
+    }
 };
 
 TEST_F(GamePlayTest, ThreeDLevelPlacesTheMotherAndStartsTheClockAfterOneSecond) {
@@ -392,6 +399,44 @@ TEST_F(GamePlayTest, PauseSlowsTimeAfterOneSecondAndResumeCancelsAPendingSlowDow
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.00099f);
     g->Resume();
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(GamePlayTest, ResumeBringsTheJoystickBackOnlyInA3DLevel) {
+    struct Case {
+        int level;
+        bool controls;
+    } cases[] = {{3, true}, {2, false}};
+    for (const Case& c : cases) {
+        play(c.level);
+        runFor(1.1);
+        g->Pause();
+        runFor(1.1);
+        g->Resume();
+        EXPECT_TRUE(pnlMain->activeSelf()) << "level " << c.level;
+        EXPECT_EQ(winControls->activeSelf(), c.controls) << "level " << c.level;
+    }
+}
+
+TEST_F(GamePlayTest, EscapePausesAndResumesWhereThePauseButtonIs) {
+    play(3);
+    runFor(1.1);
+    backKey();
+    EXPECT_TRUE(pnlPause->activeSelf());
+    EXPECT_TRUE(g->timeStop);
+    runFor(1.1);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.00099f);
+    backKey();
+    EXPECT_FALSE(pnlPause->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(g->timeStop);
+    EXPECT_TRUE(winControls->activeSelf());
+
+    // Over the time-out offer the pause button is out of reach, and so is pausing.
+    setRemaining(0.01f);
+    frames(3);
+    ASSERT_TRUE(winVideo->activeSelf());
+    backKey();
+    EXPECT_FALSE(pnlPause->activeSelf());
 }
 
 TEST_F(GamePlayTest, ClockShowsMinutesAndRoundedSeconds) {
