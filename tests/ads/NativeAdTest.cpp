@@ -16,6 +16,7 @@
 #include "engine/packages/AdSandboxAdmob.h"
 #include "engine/packages/AdSandboxAudience.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "level/GamePlay.h"
@@ -79,6 +80,17 @@ protected:
         return static_cast<int>(std::count(logLines().begin(), logLines().end(), line));
     }
     static bool on(const Ref<Text>& t) { return t->gameObject().activeSelf(); }
+    /// Graphics of a panel that draw something or take the pointer.
+    static std::vector<std::string> showing(GameObject& panel) {
+        std::vector<std::string> out;
+        for (Graphic* g : panel.getComponentsInChildren<Graphic>()) {
+            if (!g->isActiveAndEnabled()) continue;
+            auto* text = dynamic_cast<Text*>(g);
+            bool draws = g->color.a > 0.01f && (!text || !text->text.empty());
+            if (draws || g->raycastTarget) out.push_back(g->transform().path() + ":" + g->typeName());
+        }
+        return out;
+    }
     static const std::string& label(const Ref<Button>& b) { return b->getComponentInChildren<Text>(true)->text; }
 
     AdSandbox* sandbox = nullptr;
@@ -156,7 +168,8 @@ TEST_F(NativeAdTest, WithoutIdentifiersBothPanelsEndActiveAndEmptyWithoutFurther
     EXPECT_FALSE(admob().CallToAction->gameObject().activeSelf());
     EXPECT_FALSE(fb().fbnativeLoaded);
     EXPECT_TRUE(fb().advertiserName->text.empty());
-    EXPECT_FALSE(fb().callToActionButton->gameObject().activeSelf());
+    EXPECT_FALSE(fb().callToActionButton->gameObject().activeSelf());    EXPECT_EQ(showing(*admobPanel), std::vector<std::string>{}) << "an empty panel draws nothing";
+    EXPECT_EQ(showing(*fbPanel), std::vector<std::string>{});
 }
 
 // ---------------------------------------------------------------- AdMob panel
@@ -171,6 +184,7 @@ TEST_F(NativeAdTest, EveryPauseRequestsAnAdAndResumeReleasesIt) {
     EXPECT_EQ(admob().Logo->texture, first->iconTexture());
     EXPECT_TRUE(on(admob().Body));
     EXPECT_FALSE(logged("Handle failure to register ad asset"));
+    EXPECT_TRUE(admobPanel->getComponent<Image>()->isEnabled()) << "a laid-out ad has its backdrop";
 
     game->Resume();
     EXPECT_FALSE(admobPanel->activeSelf());

@@ -3,6 +3,7 @@
 #include "level/GamePlay.h"
 
 #include "ads/AdsSequence.h"
+#include "app/ScenarioInput.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -480,6 +481,38 @@ TEST_F(GamePlayTest, CharacterHooksScoreEnemiesAndFailTheLevelWhenTheMotherDies)
     EXPECT_TRUE(pnlFailed->activeSelf());
     EXPECT_GE(GamePlay::_lvlScore, 60);
     EXPECT_LE(GamePlay::_lvlScore, 69);
+}
+
+// ---------------------------------------------------------------- the game scene's panels
+
+class GameScenePanels : public test::EngineHarness {
+protected:
+    std::filesystem::path contentDir() const override { return OVALUNE_CONTENT_DIR; }
+};
+
+TEST_F(GameScenePanels, NoThanksClosesTheOfferSoTheFailedPanelTakesTheTaps) {
+    SettingsStore::current().setInt("Tutorial", 1);
+    SettingsStore::current().setInt("CurrentLevel", 3);
+    loadAndStart("Game");
+    GamePlay* g = GamePlay::instance.get();
+    ASSERT_NE(g, nullptr);
+    runFor(1.1);
+    Json j = {{"interval", 0.01f}};
+    ReadContext ctx;
+    JsonFieldReader r(j, ctx);
+    g->fields(r);
+    frames(3);
+    ASSERT_TRUE(g->WinWatchVideo->activeSelf());
+
+    ScenarioInput input([this] { frames(1); }, kDt);
+    std::string error;
+    ASSERT_TRUE(input.tap("/Canvas/WinWatchVideo/btnNoThanks", error)) << error;
+    EXPECT_FALSE(g->WinWatchVideo->activeSelf());
+    runFor(2.1);
+    ASSERT_TRUE(g->pnlFailed->activeSelf());
+    ASSERT_TRUE(input.tap("/Canvas/pnlFailed/btnHome", error)) << error;
+    frames(2);
+    EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
 }
 
 }  // namespace

@@ -1,6 +1,16 @@
-// TutorialTest: tips one after another, a double tap, and the last tip starting the level.
+// TutorialTest: tips one after another, a double tap, and the last tip starting the level; the
+// game scene's own tutorial as a player sees it: one readable tip at a time, tapped through.
 #include "level/Tutorial.h"
 
+#include <cmath>
+
+#include "app/ScenarioInput.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "level/GamePlay.h"
 #include "support/EngineHarness.h"
 
@@ -87,6 +97,77 @@ TEST_F(TutorialTest, LastStartsTheLevelAtOnce) {
     EXPECT_EQ(SettingsStore::current().getInt("Tutorial"), 1);
     runFor(1.05);
     EXPECT_FALSE(g->timeStop);
+}
+
+// ---------------------------------------------------------------- the game scene's tips
+
+class TutorialOnScreen : public test::EngineHarness {
+protected:
+    std::filesystem::path contentDir() const override { return OVALUNE_CONTENT_DIR; }
+
+    static bool shows(const Graphic& g) { return g.isActiveAndEnabled() && g.color.a > 0.01f; }
+
+    /// Texts of the tutorial that are on screen, button labels left out.
+    std::vector<Text*> tipTexts(GameObject& root) {
+        std::vector<Text*> out;
+        for (Text* t : root.getComponentsInChildren<Text>())
+            if (shows(*t) && !t->text.empty() && !t->getComponentInParent<Button>()) out.push_back(t);
+        return out;
+    }
+    /// Layers of the tutorial that darken the whole screen.
+    int dimLayers(GameObject& root) {
+        int n = 0;
+        for (Image* i : root.getComponentsInChildren<Image>()) {
+            RectTransform* r = i->rectTransform();
+            if (shows(*i) && r->containsScreenPoint({1, 1}) &&
+                r->containsScreenPoint({Screen::width() - 1.0f, Screen::height() - 1.0f}))
+                ++n;
+        }
+        return n;
+    }
+    /// WCAG contrast of a text against the nearest image behind it (translucent ones over grey).
+    static float contrast(const Text& t) {
+        Color back{0.5f, 0.5f, 0.5f, 1};
+        for (Transform* p = t.transform().parent(); p; p = p->parent())
+            if (Image* i = p->gameObject().getComponent<Image>(); i && shows(*i)) {
+                back = i->color;
+                break;
+            }
+        auto lum = [](Color c, float over) {
+            auto ch = [&](float v) {
+                v = v * c.a + over * (1 - c.a);
+                return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+            };
+            return 0.2126f * ch(c.r) + 0.7152f * ch(c.g) + 0.0722f * ch(c.b);
+        };
+        float a = lum(t.color, 0.5f), b = lum(back, 0.5f);
+        return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+    }
+};
+
+TEST_F(TutorialOnScreen, ShowsOneReadableTipAtATimeAndItsButtonsTakeTheTap) {
+    SettingsStore::current().setInt("CurrentLevel", 1);
+    loadAndStart("Game");
+    Tutorial* t = Tutorial::instance.get();
+    ASSERT_NE(t, nullptr);
+    GameObject& root = t->gameObject();
+    ScenarioInput input([this] { frames(1); }, kDt);
+    for (std::size_t i = 0; i < t->guide.size(); ++i) {
+        SCOPED_TRACE("tip " + std::to_string(i));
+        std::vector<Text*> shown = tipTexts(root);
+        ASSERT_EQ(shown.size(), 1u) << "tips overlap";
+        GameObject* tip = t->guide[i].item.get();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(shown[0]->transform().isChildOf(tip->transform()));
+        EXPECT_GE(contrast(*shown[0]), 4.5f) << "\"" << shown[0]->text << "\" is hard to read";
+        EXPECT_EQ(dimLayers(root), 1) << "each tip darkens the screen again";
+
+        std::string error;
+        ASSERT_TRUE(input.tap(tip->transform().path() + "/Card/btnNext", error)) << error;
+        runFor(0.55);
+    }
+    EXPECT_FALSE(root.activeInHierarchy());
+    EXPECT_EQ(SettingsStore::current().getInt("Tutorial"), 1);
 }
 
 }  // namespace
