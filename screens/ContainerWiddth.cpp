@@ -8,7 +8,10 @@ namespace ovalune {
 
 OVALUNE_REGISTER_COMPONENT(ContainerWiddth)
 
-void ContainerWiddth::fields(Fields& f) { f("Child", Child); }
+void ContainerWiddth::fields(Fields& f) {
+    f("Child", Child);
+    f("rect", rect);
+}
 
 void ContainerWiddth::Start() {
     rect = getComponent<RectTransform>();

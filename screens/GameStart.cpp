@@ -26,6 +26,8 @@ void GameStart::fields(Fields& f) {
     f("sliderSound", sliderSound);
     f("sliderMusic", sliderMusic);
     f("levelToLoad", levelToLoad);
+    f("settings", settings);
+    f("score", score);
 }
 
 void GameStart::operations(Operations<GameStart>& o) {

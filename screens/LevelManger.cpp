@@ -22,15 +22,21 @@ OVALUNE_STATIC_RESET([] { LevelManger::ins = nullptr; });
 void LevelManger::fields(Fields& f) {
     f("parentFirst", parentFirst);
     f("parentSecond", parentSecond);
+    f("pos", pos);
     f("IconPrefab", IconPrefab);
+    f("btnReset", btnReset);
     f("zigzag", zigzag);
     f("icons", icons);
+    f("icon", icon);
+    f("data", data);
     f("TotalLevels", TotalLevels);
     f("Stars", Stars);
     f("highScore", highScore);
     f("Levels", Levels);
     f("IsGameStartedFirstTime", IsGameStartedFirstTime);
     f("currentLevel", currentLevel);
+    f("currentHighScore", currentHighScore);
+    f("_levelComplete", _levelComplete);
 }
 
 void LevelManger::statics(Fields& f) { f("ins", ins); }

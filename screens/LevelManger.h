@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SharedArray.h"
+#include "engine/render/Sprite.h"
 #include "screens/LevelData.h"
 
 namespace ovalune {
@@ -18,15 +19,19 @@ class LevelManger : public Behaviour {
     static Ref<LevelManger> ins;
 
     Ref<Transform> parentFirst, parentSecond;
+    Ref<Transform> pos;  // not used
     Ref<GameObject> IconPrefab;
+    Ref<GameObject> btnReset;  // not used by the code
     bool zigzag = true;
     bool icons = false;
+    std::vector<std::shared_ptr<Sprite>> icon;
     int TotalLevels = 26;
     std::shared_ptr<std::vector<std::int32_t>> Stars;
     int highScore = 0;
     std::shared_ptr<std::vector<bool>> Levels;
     bool IsGameStartedFirstTime = false;
     int currentLevel = 0;
+    int currentHighScore = 0, _levelComplete = 0;  // not used
 
     void fields(Fields& f) override;
     static void statics(Fields& f);

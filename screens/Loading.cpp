@@ -13,10 +13,13 @@ namespace ovalune {
 OVALUNE_REGISTER_COMPONENT(Loading)
 
 void Loading::fields(Fields& f) {
+    f("rectComponent", rectComponent);
+    f("imageComp", imageComp);
     f("speed", speed);
     f("text", text);
     f("textNormal", textNormal);
     f("levelToLoad", levelToLoad);
+    f("async", async);
 }
 
 void Loading::operations(Operations<Loading>& o) { o.on("iSceneActivate", &Loading::iSceneActivate); }

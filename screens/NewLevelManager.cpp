@@ -39,6 +39,7 @@ void NewLevelManager::fields(Fields& f) {
     f("zigzag", zigzag);
     f("icons", icons);
     f("icon", icon);
+    f("data", data);
     f("TotalLevels", TotalLevels);
     f("Stars", Stars);
     f("highScore", highScore);
@@ -83,13 +84,16 @@ void NewLevelManager::Awake() {
     if (icons) InitializeIcon();
     InitializVariables();
     if (NewLevelManager* survivor = ins.get(); survivor && survivor != this) {
-        // The arrows of this visit reach the survivor (they call the live manager); hand it the
-        // pages and arrows of this visit, which outlive this copy.
+        // The buttons of this visit reach the survivor (they call the live manager): hand it the
+        // pages and arrows of this visit, which outlive this copy. Then it refreshes from the file
+        // as on its own creation, so its marker and page follow every completion and reset of the
+        // run, not only the state of the first visit.
         survivor->lvlPrefab = lvlPrefab;
         survivor->btnLeft = btnLeft;
         survivor->btnRight = btnRight;
         survivor->btnReset = btnReset;
         survivor->parentSecond = parentSecond;
+        survivor->InitializVariables();
     }
 }
 
@@ -200,6 +204,10 @@ void NewLevelManager::Left() {
 }
 
 namespace {
+// A page rests at full size; the slide animation shrinks it, and disabling the animator halfway
+// leaves it where the clip was, so each page change puts both pages back at rest.
+void atRest(GameObject& page) { page.transform().setLocalScale(glm::vec3(1)); }
+
 // The second half of a page change: the old page goes, the neighbour shows (with its lock
 // hint when locked).
 void turnPage(std::vector<Ref<GameObject>>& pages, int from, int to) {
@@ -209,6 +217,7 @@ void turnPage(std::vector<Ref<GameObject>>& pages, int from, int to) {
     if (GameObject* old = at(from)) {
         old->setActive(false);
         enableAnimator(old, false);
+        atRest(*old);
     }
     GameObject* page = at(to);
     if (!page) return;
@@ -216,6 +225,7 @@ void turnPage(std::vector<Ref<GameObject>>& pages, int from, int to) {
         if (!icon->Unlock)
             if (GameObject* lock = icon->LockIcon.get())
                 if (lock->transform().childCount() > 0) lock->transform().getChild(0).gameObject().setActive(true);
+    atRest(*page);
     page->setActive(true);
 }
 }  // namespace

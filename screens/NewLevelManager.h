@@ -1,6 +1,6 @@
 // NewLevelManager: the level progress (working copy and file) and the paged level selection
 // screen. One manager survives scene loads as `ins`; later copies build their visit's pages,
-// then go.
+// hand them to it, make it refresh from the file, then go.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +47,8 @@ class NewLevelManager : public Behaviour {
 
     void Load();
     void Save();
+    /// Loads (or creates) the progress, finds the highest unlocked level and shows its page. Runs
+    /// on creation, and on the surviving manager at every later opening of the screen.
     void InitializVariables();
     void LevelCompleted(int star);
     void Completed(int star);

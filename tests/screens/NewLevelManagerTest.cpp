@@ -65,12 +65,14 @@ TEST_F(NewLevelManagerTest, FirstStartUnlocksLevelOneAndWritesTheFile) {
     EXPECT_EQ(bytes, record("LevelDataNew", {0, 0, 0, 0, 0}, {true, false, false, false, false}, false));
 }
 
-TEST_F(NewLevelManagerTest, CompletionUnlocksTheNextLevelAndKeepsCurrentLevelUntilRestart) {
+TEST_F(NewLevelManagerTest, CompletionUnlocksTheNextLevelWhichTheNextOpeningMarks) {
     writeFile(record("LevelDataNew", {3, 3, 0, 0, 0, 0}, {true, true, true, false, false, false}, false));
     NewLevelManager& m = open(6);
     EXPECT_EQ(m.currentLevel, 3);
-    complete(3, 2);
-    EXPECT_EQ(NewLevelManager::ins->currentLevel, 3);  // the running manager keeps its value
+    complete(3, 2);  // the screen opens again
+    EXPECT_EQ(NewLevelManager::ins.get(), &m);
+    EXPECT_EQ(m.currentLevel, 4);
+    EXPECT_EQ(NewLevelManager::tempCurLvl, 3);
     EXPECT_EQ(*onDisk().data->getLevels(), (std::vector<bool>{true, true, true, true, false, false}));
     EXPECT_EQ((*onDisk().data->getStars())[2], 2);
     EXPECT_EQ(restart(6).currentLevel, 4);
