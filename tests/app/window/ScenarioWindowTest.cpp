@@ -1,5 +1,6 @@
-// A scenario run with --window: from the start-up scene through the menus to a level, with
-// screenshots that must be real pictures of the right screens.
+// A scenario run with --window: from the start-up scene through the menus to a level and on to a
+// 2D room, all by taps, with screenshots that must be real pictures of the right screens; and every
+// screen's presses landing on what the player sees.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,7 +14,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/physics/PointerSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 namespace ovalune::test {
 namespace {
@@ -40,7 +47,8 @@ const Screenshot kTour[] = {
     {"room", "Game", "/Rooms/HomeRoom/MomInHome", 2, 1},  // a 2D level: the living room with the mother
 };
 
-// Consent given and the tutorial seen, as on a second launch; level 1 is the one to play.
+// Consent given and the tutorial seen, as on a second launch; level 1 is the one to play. Every
+// step a player takes is a tap, through the same routing as the mouse.
 const char* kScript = R"(
 pref set Policy int 2
 pref set Tutorial int 1
@@ -49,13 +57,18 @@ screenshot startup
 wait 1.5
 expect scene MainMenu
 screenshot main_menu
-call GameStart SettingOpen
+tap /Canvas/Buttons/SettingsButton
 frames 2
 screenshot settings
-scene LevelSelection
+tap /Canvas/SettingWind/Panel/CloseButton
+expect inactive /Canvas/SettingWind
+tap /Canvas/Buttons/PlayButton
 frames 2
+expect scene LevelSelection
 screenshot level_selection
-scene Loading
+tap /Canvas/Pages/1/Button
+frames 2
+expect scene Loading
 wait 1
 screenshot loading
 wait 3
@@ -64,8 +77,21 @@ wait 2
 screenshot level
 wait 3
 screenshot level_played
-pref set CurrentLevel int 2
-scene Game
+tap /Canvas/pnlMain/btnPause
+expect active /Canvas/pnlPause
+tap /Canvas/pnlPause/btnResume
+expect inactive /Canvas/pnlPause
+# The 3D levels' chores are still to come: the level is completed from code.
+call GamePlay ILevelUp 0
+wait 3.6
+tap /Canvas/pnlLevelUp/btnNext
+frames 2
+expect scene LevelSelection
+tap /Canvas/Pages/2/Button
+frames 2
+wait 4
+expect scene Game
+expect field GamePlay.levelNo 2
 wait 1
 screenshot room
 )";
@@ -184,6 +210,104 @@ TEST(ScenarioWindowTest, ScreenshotIsIgnoredHeadlessAndRefusesPaths) {
     std::string error;
     EXPECT_EQ(ScenarioRunner::parseLine("screenshot ../outside", 1, c, error), ScenarioRunner::LineKind::Error);
     EXPECT_NE(error.find("plain file name"), std::string::npos) << error;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+namespace {
+
+// Each screen as a player meets it: a press anywhere lands on something the player can see (never
+// on a clear or empty graphic outside a control, never on a collider with nothing drawn), and the
+// controls of its main parts take a press at their centres.
+struct AtRest {
+    const char* name;
+    const char* scene;
+    int level;
+    bool seen;       // the consent given and the tutorial seen, as on a later launch
+    double seconds;  // into the scene
+    std::vector<const char*> controls;  // every interactable control at or under these
+};
+const AtRest kScreens[] = {
+    {"first menu", "MainMenu", 1, false, 0.5, {"/Canvas/PrivacyPanel"}},
+    {"menu", "MainMenu", 1, true, 0.5, {"/Canvas/Buttons"}},
+    {"level selection", "LevelSelection", 1, true, 0.5, {"/Canvas"}},
+    {"loading", "Loading", 1, true, 0.5, {}},
+    {"first level", "Game", 1, false, 5, {"/Canvas/Tutorial"}},
+    {"3D level", "Game", 3, true, 5, {"/Canvas/pnlMain", "/Canvas/WinControls"}},
+    {"2D room", "Game", 2, true, 1, {"/Canvas/pnlMain"}},
+};
+
+bool drawn(const GameObject& g) {
+    if (!g.activeInHierarchy()) return false;
+    for (const auto& c : g.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get());
+            b && b->isEnabled() && (dynamic_cast<Renderer*>(b) || dynamic_cast<SpriteRenderer*>(b) || dynamic_cast<TextMesh*>(b)))
+            return true;
+    for (Transform* ch : g.transform().children())
+        if (drawn(ch->gameObject())) return true;
+    return false;
+}
+
+bool clear(const Graphic& g) {
+    if (g.color.a * g.fadeAlpha() < 0.01f) return true;
+    auto* t = dynamic_cast<const Text*>(&g);
+    return t && t->text.empty();
+}
+
+/// What invisible thing a press at `at` lands on, or "".
+std::string invisibleUnder(glm::vec2 at) {
+    EventSystem::PressTarget ui = EventSystem::current()->pressTarget(at);
+    if (ui.graphic) return !ui.control && !ui.drag && clear(*ui.graphic) ? ui.graphic->transform().path() + " (a clear graphic)" : "";
+    GameObject* hit = PointerSystem::current()->hitTest(at);
+    return hit && !drawn(*hit) ? hit->transform().path() + " (a collider with nothing drawn)" : "";
+}
+
+}  // namespace
+
+TEST(ScreenPointerTest, PressesLandOnWhatThePlayerSees) {
+    std::random_device rd;
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ovalune-pointer-" + std::to_string(rd()));
+    for (const AtRest& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        Engine::Options o;
+        o.dataDir = dir / s.name;
+        std::filesystem::create_directories(o.dataDir);
+        Engine engine(o);
+        if (s.seen) {
+            engine.settings().setInt("Policy", 2);
+            engine.settings().setInt("Tutorial", 1);
+        } else if (std::string(s.scene) == "Game") {
+            engine.settings().setInt("Policy", 2);
+        }
+        engine.settings().setInt("CurrentLevel", s.level);
+        Screen::setSize(1280, 720);
+        SceneManager::loadScene(s.scene);
+        for (double t = 0; t < s.seconds; t += 1.0 / 60) engine.step(1.0 / 60);
+        ASSERT_EQ(SceneManager::activeSceneName(), s.scene);
+
+        std::set<std::string> invisible;
+        for (float y = 10; y < 720; y += 20)
+            for (float x = 10; x < 1280; x += 20)
+                if (std::string what = invisibleUnder({x, y}); !what.empty()) invisible.insert(what);
+        EXPECT_TRUE(invisible.empty()) << "presses land on " << testing::PrintToString(invisible);
+
+        int reached = 0;
+        for (const char* root : s.controls) {
+            GameObject* r = GameObject::find(root);
+            ASSERT_NE(r, nullptr) << root;
+            for (Selectable* c : findObjectsOfType<Selectable>()) {
+                if (!c->isInteractable() || !c->transform().isChildOf(r->transform())) continue;
+                std::optional<glm::vec2> at = EventSystem::screenPointOf(c->gameObject());
+                ASSERT_TRUE(at) << c->transform().path();
+                GameObject* got = EventSystem::current()->pressTarget(*at).receiver();
+                EXPECT_EQ(got, &c->gameObject()) << c->transform().path() << " is covered by "
+                                                 << (got ? got->transform().path() : "nothing");
+                ++reached;
+            }
+        }
+        EXPECT_EQ(reached > 0, !s.controls.empty()) << "no control to press";
+    }
+    Screen::setSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
