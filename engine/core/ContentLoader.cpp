@@ -118,7 +118,7 @@ private:
                 }
             }
         }
-        if (objects != doc.end()) scanList(*objects, "", src);
+        if (objects != doc.end()) scanList(*objects, src.base, src);
         if (templates != doc.end())
             for (const Json& t : *templates)
                 if (t.is_object() && !isInclude(t)) scanObject(t, "", src);
@@ -466,9 +466,10 @@ private:
             } else {
                 o = ContentLoader::findInScene(scene_, p.target.path);
             }
-            if (!p.written.empty() && p.written != shown) shown += "' ('" + p.written;
-            if (!o) throw ContentError(p.context + ": no object at '" + shown + "'");
-            if (!p.assign(o)) throw ContentError(p.context + ": the object at '" + shown + "' has no " + p.target.typeName);
+            shown = "'" + shown + "'";
+            if (!p.written.empty()) shown += " ('" + p.written + "')";
+            if (!o) throw ContentError(p.context + ": no object at " + shown);
+            if (!p.assign(o)) throw ContentError(p.context + ": the object at " + shown + " has no " + p.target.typeName);
         }
     }
 
