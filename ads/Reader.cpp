@@ -1,8 +1,12 @@
 // Reader: fetches the remote ad-identifier list once per run and hands it to the ad hub.
 #include "ads/Reader.h"
 
+#include <sstream>
+
 #include "ads/AdsSequence.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/AppConfig.h"
 #include "engine/io/Application.h"
@@ -15,6 +19,8 @@ OVALUNE_REGISTER_COMPONENT(Reader)
 
 pugi::xml_node Reader::xmlObj;
 std::shared_ptr<pugi::xml_document> Reader::document_;
+
+OVALUNE_STATIC_RESET([] { Reader::xmlObj = pugi::xml_node(); })
 
 namespace {
 
@@ -41,11 +47,44 @@ constexpr const char* kIdAttributes[] = {
 
 }  // namespace
 
+// Options for every document read: no doctype, so no DTD and no entities beyond the five
+// predefined ones.
+constexpr unsigned kParseOptions = pugi::parse_default & ~static_cast<unsigned>(pugi::parse_doctype);
+
 void Reader::fields(Fields& f) {
     Behaviour::fields(f);
     f("url", url);
     f("result", result);
     f("Adids", Adids);
+    f("keptForDownload", keptForDownload_);
+}
+
+void Reader::statics(Fields& f) { f("xmlObj", xmlObj); }
+
+void FieldCodec<pugi::xml_node>::write(const pugi::xml_node& n, Json& out, WriteContext&) {
+    if (!n) {
+        out = nullptr;
+        return;
+    }
+    std::ostringstream text;
+    n.print(text, "", pugi::format_raw);
+    out = text.str();
+}
+
+void FieldCodec<pugi::xml_node>::read(const Json& j, pugi::xml_node& n, ReadContext& ctx) {
+    if (j.is_null()) {
+        n = pugi::xml_node();
+        return;
+    }
+    if (!j.is_string()) failType(j, ctx, "null or a string of XML");
+    // The element lives as long as its document: the last one written here is kept.
+    static std::shared_ptr<pugi::xml_document> written;
+    auto doc = std::make_shared<pugi::xml_document>();
+    const std::string& text = j.get_ref<const std::string&>();
+    if (!doc->load_buffer(text.data(), text.size(), kParseOptions) || !doc->document_element())
+        failType(j, ctx, "a string of well-formed XML");
+    written = std::move(doc);
+    n = written->document_element();
 }
 
 void Reader::Start() {
@@ -74,16 +113,26 @@ void Reader::seturl() {
 }
 
 void Reader::SendRequest() {
+    // The download outlives the start-up scene (its own limits end it: see WebRequest::Options),
+    // so the object stays across loads until it is done. An object already kept (one it shares
+    // with the hub) stays as it is.
+    Scene* before = gameObject().scene();
+    dontDestroyOnLoad(gameObject());
+    keptForDownload_ = gameObject().scene() != before;
     startRoutine(WaitForRequest(WebRequest::get(url)));
 }
 
 Routine Reader::WaitForRequest(std::shared_ptr<WebRequest> www) {
     auto finished = www->wait();
     co_await finished;
+    applyDownload(*www);
+    if (keptForDownload_) destroy(gameObject());
+}
 
-    if (!www->error().empty()) {
+void Reader::applyDownload(const WebRequest& www) {
+    if (!www.error().empty()) {
         Log::write("Error");
-        Log::write("Reader: ad list download failed (" + www->error() + ") for " + www->url() +
+        Log::write("Reader: ad list download failed (" + www.error() + ") for " + www.url() +
                    "; using stored identifiers.");
         if (AdsSequence* hub = AdsSequence::instance) {
             hub->InspectorInterstitialAdsInit_Withoutnet();
@@ -91,18 +140,16 @@ Routine Reader::WaitForRequest(std::shared_ptr<WebRequest> www) {
             hub->InspectorNativeAdsInit_Withoutnet();
             hub->AdsIdsInit_withoutNet();
         }
-        co_return;
+        return;
     }
 
-    Log::write(www->text());
+    Log::write(www.text());
     auto doc = std::make_shared<pugi::xml_document>();
-    // No doctype, so no DTD and no entities beyond the five predefined ones.
-    unsigned options = pugi::parse_default & ~static_cast<unsigned>(pugi::parse_doctype);
-    pugi::xml_parse_result parsed = doc->load_buffer(www->text().data(), www->text().size(), options);
+    pugi::xml_parse_result parsed = doc->load_buffer(www.text().data(), www.text().size(), kParseOptions);
     if (!parsed) {
         Log::write("Reader: the ad list is not well-formed XML (" + std::string(parsed.description()) +
                    " at offset " + std::to_string(parsed.offset) + "); nothing applied.");
-        co_return;
+        return;
     }
     document_ = std::move(doc);
     xmlObj = document_->document_element();

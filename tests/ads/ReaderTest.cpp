@@ -12,6 +12,7 @@
 #include "ads/AdsSequence.h"
 #include "ads/Reader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/packages/AdSandboxStartApp.h"
 #include "tests/support/EngineHarness.h"
@@ -302,6 +303,80 @@ TEST_F(ReaderTest, SampleDocumentInContentIsComplete) {
     ASSERT_TRUE(frameUntil([&] { return store().hasKey("ID_12"); })) << lastLog();
     EXPECT_EQ(store().getString("ID_12"), "sandbox-chartboost-signature");
     EXPECT_EQ(interstitials(0), (std::vector<I>{I::ADMOBINTERSTITIAL, I::UNITYADS, I::FACEBOOKINTERSTITIAL}));
+}
+
+// The game's own scenes: the splash leaves for the main menu after 1 s whatever the download does,
+// and the download still ends in the served list or the fallback, within its own 10 s limit.
+class SlowServerThroughTheScenes : public EngineHarness {
+protected:
+    std::filesystem::path contentDir() const override { return OVALUNE_CONTENT_DIR; }
+
+    /// Frames of the fixed step, paced so that game time never runs ahead of the wall clock,
+    /// until `done` or `seconds` of both have passed. Returns `done()`.
+    bool playRealTime(double seconds, const std::function<bool()>& done = [] { return false; }) {
+        using Clock = std::chrono::steady_clock;
+        const auto begin = Clock::now();
+        for (double t = kDt; t <= seconds + 1e-9; t += kDt) {
+            std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(t)));
+            frames(1);
+            if (done()) return true;
+        }
+        return done();
+    }
+    AdsSequence& hub() { return *AdsSequence::instance; }
+};
+
+TEST_F(SlowServerThroughTheScenes, DownloadOutlivesTheSplashAndEndsInTheListOrTheFallback) {
+    struct Case {
+        const char* what;
+        double answerAfter;  // seconds the server takes
+        bool served;
+    };
+    for (const Case& c : {Case{"answers after 2 s", 2.0, true}, Case{"never answers within 10 s", 30.0, false}}) {
+        SCOPED_TRACE(c.what);
+        LoopbackHttpServer server(c.answerAfter);
+        ASSERT_TRUE(server.ready()) << "python3 http.server did not start";
+        server.put("AdsXML/test.slow.xml", "<R>" + idsElement(fullIds()) + "</R>");
+        SettingsStore::current().deleteAll();
+        Log::clear();
+        start({"ads.server=" + server.base(), "app.bundleId=test.slow", "net.reachability=lan"});
+        ASSERT_TRUE(engine().startUp(kDt)) << lastLog();
+        ASSERT_NE(AdsSequence::instance, nullptr);
+
+        // The game flow is unchanged: the main menu comes after the splash, the download goes on.
+        playRealTime(1.5);
+        EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
+        Reader* reader = findObjectOfType<Reader>();
+        ASSERT_NE(reader, nullptr) << "the Reader went with the start-up scene";
+        EXPECT_FALSE(SettingsStore::current().hasKey("ID_0"));
+        EXPECT_FALSE(hub().scenesArray[0].interstialScene->interstitialAndVideoDetails.has_value());
+
+        const bool ended = playRealTime(12, [&] { return logged(c.served ? "AdmobInit" : "Error"); });
+        ASSERT_TRUE(ended) << lastLog();
+        EXPECT_EQ(server.requestLog().find("GET /AdsXML/test.slow.xml") != std::string::npos, c.served);
+        if (c.served) {
+            EXPECT_EQ(SettingsStore::current().getString("ID_5"), "id-5");
+            EXPECT_EQ(hub().AdIdList.UnityadsAppID, "id-5");
+            EXPECT_EQ(hub().scenesArray[0].interstialScene->interstitialAndVideoDetails,
+                      (std::vector<I>{I::ADMOBINTERSTITIAL, I::UNITYADS, I::FACEBOOKINTERSTITIAL}));
+            EXPECT_EQ(hub().scenesArray[3].nativeAdScene->NativeDetails,
+                      (std::vector<MyNativeAdsMediation>{MyNativeAdsMediation::AdmobNative}));
+        } else {
+            EXPECT_FALSE(SettingsStore::current().hasKey("ID_0"));
+            for (int slot : {0, 1, 2, 4})
+                EXPECT_EQ(hub().scenesArray[slot].interstialScene->interstitialAndVideoDetails->size(), 4u);
+            EXPECT_EQ(hub().scenesArray[3].rewardedScene->RewardedVideoDetails,
+                      (std::vector<MyRewardedVideoAdsMediation>{MyRewardedVideoAdsMediation::UNITYADSREWARDEDVIDEO,
+                                                                MyRewardedVideoAdsMediation::ADMOBREWARDEDVIDEO,
+                                                                MyRewardedVideoAdsMediation::FACEBOOKREWARDED}));
+        }
+        EXPECT_FALSE(hub().NoInternet);
+        // Done, the Reader's object goes; the player is still where the flow took them.
+        frames(2);
+        EXPECT_EQ(findObjectOfType<Reader>(), nullptr);
+        EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
+    }
 }
 
 TEST(ReaderUrl, BaseAddressJoinsTheFolderAndBundleFile) {

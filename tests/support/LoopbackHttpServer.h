@@ -1,4 +1,5 @@
-// LoopbackHttpServer: python3's http.server on 127.0.0.1 serving a temporary folder, for download tests.
+// LoopbackHttpServer: python3's http.server on 127.0.0.1 serving a temporary folder, for download
+// tests; optionally one that answers every request only after a delay (a slow server).
 #pragma once
 
 #include <arpa/inet.h>
@@ -24,20 +25,31 @@ namespace ovalune::test {
 
 class LoopbackHttpServer {
 public:
-    LoopbackHttpServer() {
+    /// `answerDelaySeconds`: each request waits that long before its answer (requests are served
+    /// in parallel, so the readiness probe is not held up).
+    explicit LoopbackHttpServer(double answerDelaySeconds = 0) {
         std::random_device rd;
         root_ = std::filesystem::temp_directory_path() /
                 ("ovalune-http-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         std::filesystem::create_directories(root_ / "www");
         port_ = freePort();
         std::string portText = std::to_string(port_), dir = (root_ / "www").string(),
-                    log = (root_ / "server.log").string();
+                    log = (root_ / "server.log").string(), delay = std::to_string(answerDelaySeconds);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const char* argv[] = {"python3", "-u", "-m", "http.server", portText.c_str(), "--bind", "127.0.0.1",
-                              "--directory", dir.c_str(), nullptr};
+        // http.server's own file handler, with the delay in front of each GET.
+        static constexpr const char* kServer =
+            "import functools, http.server, sys, time\n"
+            "port, root, delay = int(sys.argv[1]), sys.argv[2], float(sys.argv[3])\n"
+            "class Handler(http.server.SimpleHTTPRequestHandler):\n"
+            "    def do_GET(self):\n"
+            "        time.sleep(delay)\n"
+            "        super().do_GET()\n"
+            "http.server.ThreadingHTTPServer(('127.0.0.1', port),\n"
+            "    functools.partial(Handler, directory=root)).serve_forever()\n";
+        const char* argv[] = {"python3", "-u", "-c", kServer, portText.c_str(), dir.c_str(), delay.c_str(), nullptr};
         if (posix_spawnp(&pid_, "python3", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         for (int i = 0; pid_ && i < 200 && !accepting(); ++i)
