@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "app/FieldPath.h"
 #include "app/ScenarioInput.h"
@@ -785,8 +787,18 @@ void ScenarioRunner::wait(const ScenarioCommand& c) {
 }
 
 void ScenarioRunner::realwait(const ScenarioCommand& c) {
-    double target = engine_->time().unscaledTime + c.values[0].get<double>();
-    while (engine_->time().unscaledTime < target - 1e-9) step();
+    // Frames keep their fixed step, but none runs before the wall clock has caught up with the
+    // unscaled time it ends at, so work on other threads (a download) gets the same seconds.
+    using Clock = std::chrono::steady_clock;
+    const double seconds = c.values[0].get<double>();
+    const Clock::time_point begin = Clock::now();
+    const double start = engine_->time().unscaledTime;
+    while (engine_->time().unscaledTime - start < seconds - 1e-9) {
+        const double frameEnd = std::min(engine_->time().unscaledTime - start + options_.dt, seconds);
+        std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(frameEnd)));
+        step();
+    }
 }
 
 void ScenarioRunner::set(const ScenarioCommand& c) {

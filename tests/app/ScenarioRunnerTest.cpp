@@ -12,6 +12,7 @@
 #include "app/Cli.h"
 #include "app/ScenarioProbe.h"
 #include "engine/core/Log.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace ovalune::test {
 namespace {
@@ -44,12 +45,13 @@ class ScenarioRunnerTest : public ::testing::Test {
         std::ofstream(root_ / rel) << text;
     }
 
-    int run(const std::string& script, bool fresh = false) {
+    int run(const std::string& script, bool fresh = false, std::vector<std::string> config = {}) {
         ScenarioRunner::Options o;
         o.dataDir = (root_ / "data").string();
         o.contentDir = root_ / "content";
         o.seed = 1;
         o.freshData = fresh;
+        o.configOverrides = std::move(config);
         out_.str("");
         ScenarioRunner r(o, out_);
         return r.run(script);
@@ -125,6 +127,25 @@ TEST_F(ScenarioRunnerTest, FailuresPrintTheActualValueAndTheRunGoesOn) {
         << o;
     EXPECT_NE(o.find("PASS line 6: expect scene Start\n"), std::string::npos) << o;
     EXPECT_TRUE(o.ends_with("\n1 passed, 5 failed\n")) << o;
+}
+
+TEST_F(ScenarioRunnerTest, RealwaitGivesThreadedWorkTheWallClockWhereWaitDoesNot) {
+    // The start-up scene downloads the ad list from a server that answers after 1 s: game time
+    // alone (wait, frames) runs far ahead of that, realwait lets the answer arrive.
+    LoopbackHttpServer server(1.0);
+    ASSERT_TRUE(server.ready()) << "python3 http.server did not start";
+    server.put("AdsXML/test.realwait.xml", "<R/>");
+    write("content/scenes/Start.json",
+          R"({"objects": [{"name": "Ads", "components": [{"type": "AdsSequence"}, {"type": "Reader"}]}]})");
+    int rc = run("wait 3\n"
+                 "frames 60\n"
+                 "expect nolog \"<R/>\"\n"
+                 "call Time setTimeScale 0\n"  // unscaled time: a paused game still waits
+                 "realwait 1.5\n"
+                 "expect log \"<R/>\"\n",
+                 false, {"ads.server=" + server.base(), "app.bundleId=test.realwait", "net.reachability=lan"});
+    EXPECT_EQ(rc, 0) << output();
+    EXPECT_TRUE(output().ends_with("\n2 passed, 0 failed\n")) << output();
 }
 
 TEST_F(ScenarioRunnerTest, AParseErrorRunsNothing) {
