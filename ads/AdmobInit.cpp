@@ -2,6 +2,7 @@
 #include "ads/AdmobInit.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MoreFieldCodecs.h"
 
 namespace ovalune {
 
@@ -43,5 +44,9 @@ void AdmobInit::HandleInterstitialClosed() {
 }
 
 void AdmobInit::HandleInterstitialLeftApplication() { Log::write("HandleInterstitialLeftApplication event received"); }
+
+void AdmobInit::fields(Fields& f) {
+    f("interstitial", interstitial);
+}
 
 }  // namespace ovalune

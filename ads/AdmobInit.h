@@ -9,12 +9,16 @@
 namespace ovalune {
 
 class AdsSequence;
+class Fields;
 
 class AdmobInit {
 public:
     explicit AdmobInit(AdsSequence&) {}
 
     std::shared_ptr<AdmobInterstitialAd> interstitial;
+
+    /// Its state, for the hub's field visitor (SDK objects read as records of theirs).
+    void fields(Fields& f);
 
     void initialize(const std::string& id) { RequestInterstitial(id); }
     void RequestInterstitial(const std::string& adUnitId);

@@ -41,6 +41,8 @@ void AdmobNativeAd::fields(Fields& f) {
     f("Logo", Logo);
     f("CallToAction", CallToAction);
     f("icon", icon);
+    f("appInstallAd", appInstallAd);
+    f("contentAd", contentAd);
     f("AdmobNativeLoaded", AdmobNativeLoaded);
     f("active", active);
     f("store", store);

@@ -5,6 +5,7 @@
 #include "ads/AdsSequence.h"
 #include "ads/adAvailable.h"
 #include "engine/core/Log.h"
+#include "engine/core/MoreFieldCodecs.h"
 
 namespace ovalune {
 
@@ -80,5 +81,10 @@ void AdmobrewardedInit::HandleRewardBasedVideoRewarded() {
 void AdmobrewardedInit::HandlerewardedClosed() { Log::write("HandlerewardedClosed event received"); }
 
 void AdmobrewardedInit::HandlerewardedLeftApplication() { Log::write("HandlerewardedLeftApplication event received"); }
+
+void AdmobrewardedInit::fields(Fields& f) {
+    f("rewarded", rewarded);
+    f("adID", adID);
+}
 
 }  // namespace ovalune

@@ -10,6 +10,7 @@
 namespace ovalune {
 
 class AdsSequence;
+class Fields;
 
 class AdmobrewardedInit {
 public:
@@ -18,6 +19,9 @@ public:
 
     std::shared_ptr<AdmobRewardedVideo> rewarded;
     std::string adID;
+
+    /// Its state, for the hub's field visitor (SDK objects read as records of theirs).
+    void fields(Fields& f);
 
     void initialize(const std::string& id);
     void Requestrewarded(const std::string& adUnitId);

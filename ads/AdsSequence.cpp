@@ -63,12 +63,45 @@ AdsSequence::~AdsSequence() {
 
 void AdsSequence::fields(Fields& f) {
     Behaviour::fields(f);
+    f("scenesArray", scenesArray);
+    f("Intads", Intads);
+    f("AdIdList", AdIdList);
     f("NoInternet", NoInternet);
     f("run", run);
     f("runRewarded", runRewarded);
+    f("sceneNumb", sceneNumb);
+    f("Sub_scene", Sub_scene);
     f("Adnumb", Adnumb);
+    f("admob", admob);
+    f("admobrewarded", admobrewarded);
+    f("unity", unity);
+    f("applovin", applovin);
+    f("fb", fb);
+    f("fbRewarded", fbRewarded);
+    f("startapp", startapp);
     f("SneAssign", SneAssign);
     f("k", k);
+    f("primary", primary_);
+}
+
+void AdsSequence::statics(Fields& f) {
+    static RewardedCompletionSubscribers subscribers;
+    f("onRewardedVideoAdCompletedEvent", subscribers);
+    f("initialize", initialize);
+    f("instance", instance);
+}
+
+void FieldCodec<RewardedCompletionSubscribers>::write(const RewardedCompletionSubscribers&, Json& out,
+                                                      WriteContext&) {
+    out = AdsSequence::onRewardedVideoAdCompletedEvent()->size();
+}
+
+void FieldCodec<RewardedCompletionSubscribers>::read(const Json& j, RewardedCompletionSubscribers&,
+                                                     ReadContext& ctx) {
+    const std::size_t now = AdsSequence::onRewardedVideoAdCompletedEvent()->size();
+    if (!j.is_number_unsigned() || (j.get<std::size_t>() != 0 && j.get<std::size_t>() != now))
+        failType(j, ctx, ("0 (drops every subscriber) or " + std::to_string(now) + " (keeps them)").c_str());
+    if (j.get<std::size_t>() == 0) AdsSequence::clearRewardedVideoAdCompleted();
 }
 
 void AdsSequence::Awake() {

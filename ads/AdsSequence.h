@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/MoreFieldCodecs.h"
 #include "engine/core/Reflection.h"
 
 namespace ovalune {
@@ -35,15 +36,19 @@ OVALUNE_ENUM(MyNativeAdsMediation, EMPTY = -1, FacebookNative = 0, AdmobNative)
 // List records: the array stays absent (nullopt) until the lists arrive.
 struct InterstitialAds {
     std::optional<std::vector<MyInterstitialAdsMediation>> interstitialAndVideoDetails;
+    void fields(Fields& f) { f("interstitialAndVideoDetails", interstitialAndVideoDetails); }
 };
 struct RewardedAds {
     std::optional<std::vector<MyRewardedVideoAdsMediation>> RewardedVideoDetails;
+    void fields(Fields& f) { f("RewardedVideoDetails", RewardedVideoDetails); }
 };
 struct BannerAds {
     std::optional<std::vector<MyBannerAdsMediation>> bannerDetail;
+    void fields(Fields& f) { f("bannerDetail", bannerDetail); }
 };
 struct NativeAds {
     std::optional<std::vector<MyNativeAdsMediation>> NativeDetails;
+    void fields(Fields& f) { f("NativeDetails", NativeDetails); }
 };
 
 /// One placement slot.
@@ -53,6 +58,14 @@ struct AdScene {
     std::shared_ptr<RewardedAds> rewardedScene;
     std::shared_ptr<BannerAds> bannerScene;  // never created
     std::shared_ptr<NativeAds> nativeAdScene;
+
+    void fields(Fields& f) {
+        f("placeholderName", placeholderName);
+        f("interstialScene", interstialScene);
+        f("rewardedScene", rewardedScene);
+        f("bannerScene", bannerScene);
+        f("nativeAdScene", nativeAdScene);
+    }
 };
 
 struct AdNetworkIDs {
@@ -71,6 +84,35 @@ struct AdNetworkIDs {
     std::string StartappApplicationId;
     std::string KidozPubId;
     std::string KidozSecToken;
+
+    void fields(Fields& f) {
+        f("ChartboostAppID", ChartboostAppID);
+        f("ChartboostAppSignature", ChartboostAppSignature);
+        f("AdmobBannerAdUnitID", AdmobBannerAdUnitID);
+        f("AdmobInterstitialAdUnitID", AdmobInterstitialAdUnitID);
+        f("AdmobRewardedVideoAdUnitID", AdmobRewardedVideoAdUnitID);
+        f("AdmobNativeAdUnitID", AdmobNativeAdUnitID);
+        f("UnityadsAppID", UnityadsAppID);
+        f("ApplovinID", ApplovinID);
+        f("FacebookBannerId", FacebookBannerId);
+        f("FacebookInterstitialUnitId", FacebookInterstitialUnitId);
+        f("FacebookRewardedUnitId", FacebookRewardedUnitId);
+        f("FacebookNativeId", FacebookNativeId);
+        f("StartappApplicationId", StartappApplicationId);
+        f("KidozPubId", KidozPubId);
+        f("KidozSecToken", KidozSecToken);
+    }
+};
+
+/// The completion event's subscribers as a static field: it reads as how many there are (the
+/// subscribers themselves are code). Writing 0 drops them all; writing the current count keeps them.
+struct RewardedCompletionSubscribers {};
+
+template <>
+struct FieldCodec<RewardedCompletionSubscribers> {
+    static void write(const RewardedCompletionSubscribers&, Json& out, WriteContext&);
+    static void read(const Json& j, RewardedCompletionSubscribers&, ReadContext& ctx);
+    static const char* typeName() { return "subscribers"; }
 };
 
 class AdsSequence : public Behaviour {
@@ -110,6 +152,7 @@ public:
     void Start() override;
     void OnDestroy() override;
     void fields(Fields& f) override;
+    static void statics(Fields& f);
 
     void ShowInterstitialAds(int S_no);
     void ShowRewardedAds(int i);

@@ -20,4 +20,6 @@ bool ApplovinInit::ShowInterstitial() {
     return true;
 }
 
+void ApplovinInit::fields(Fields&) {}
+
 }  // namespace ovalune

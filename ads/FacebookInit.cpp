@@ -5,6 +5,7 @@
 #include "ads/AdsSequence.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MoreFieldCodecs.h"
 
 namespace ovalune {
 
@@ -43,6 +44,12 @@ void FacebookInit::HandleInterstitialAdDidFailWithError(const std::string& error
 void FacebookInit::HandleInterstitialAdWillLogImpression() {
     initialize(Unit_id);
     Log::write("show");
+}
+
+void FacebookInit::fields(Fields& f) {
+    f("interstitialAd", interstitialAd);
+    f("isLoaded", isLoaded);
+    f("Unit_id", Unit_id);
 }
 
 }  // namespace ovalune

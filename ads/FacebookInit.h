@@ -10,6 +10,7 @@
 namespace ovalune {
 
 class AdsSequence;
+class Fields;
 
 class FacebookInit {
 public:
@@ -19,6 +20,9 @@ public:
     std::shared_ptr<AudienceInterstitialAd> interstitialAd;
     bool isLoaded = false;
     std::string Unit_id;
+
+    /// Its state, for the hub's field visitor (SDK objects read as records of theirs).
+    void fields(Fields& f);
 
     void initialize(const std::string& id);
     bool ShowInterstitial();

@@ -5,6 +5,7 @@
 #include "ads/adAvailable.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MoreFieldCodecs.h"
 
 namespace ovalune {
 
@@ -52,6 +53,12 @@ void FacebookReward::HandleRewardedVideoAdWillLogImpression() { initialize(Unit_
 
 void FacebookReward::HandlerewardedVideoAdComplete() {
     if (AdsSequence::instance) AdsSequence::instance->onRewardedVideoAdCompleted();
+}
+
+void FacebookReward::fields(Fields& f) {
+    f("rewardedVideoAd", rewardedVideoAd);
+    f("isLoaded", isLoaded);
+    f("Unit_id", Unit_id);
 }
 
 }  // namespace ovalune

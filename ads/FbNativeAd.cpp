@@ -39,6 +39,7 @@ FbNativeAd::~FbNativeAd() = default;
 
 void FbNativeAd::fields(Fields& f) {
     Behaviour::fields(f);
+    f("nativeAd", nativeAd);
     f("advertiserName", advertiserName);
     f("socialContext", socialContext);
     f("body", body);

@@ -27,4 +27,6 @@ bool StartAppint::AddShowFullscreenButton() {
     return true;
 }
 
+void StartAppint::fields(Fields&) {}
+
 }  // namespace ovalune

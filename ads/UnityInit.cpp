@@ -3,6 +3,7 @@
 
 #include "ads/AdsSequence.h"
 #include "ads/adAvailable.h"
+#include "engine/core/MoreFieldCodecs.h"
 
 namespace ovalune {
 
@@ -28,6 +29,10 @@ void UnityInit::Loadreward() { adAvailable::UnityRewardLoaded = UnityadsSdk::isR
 void UnityInit::HandleShowResult(UnityadsShowResult result) {
     if (result == UnityadsShowResult::Finished && AdsSequence::instance)
         AdsSequence::instance->onRewardedVideoAdCompleted();
+}
+
+void UnityInit::fields(Fields& f) {
+    f("Zone", Zone);
 }
 
 }  // namespace ovalune

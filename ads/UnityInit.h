@@ -8,12 +8,16 @@
 namespace ovalune {
 
 class AdsSequence;
+class Fields;
 
 class UnityInit {
 public:
     explicit UnityInit(AdsSequence&) {}
 
     std::string Zone;
+
+    /// Its state, for the hub's field visitor.
+    void fields(Fields& f);
 
     void initialize(const std::string& id);
     bool Show();

@@ -19,6 +19,12 @@ OVALUNE_STATIC_RESET([] {
     adAvailable::FbRewardLoaded = false;
 })
 
+void adAvailable::statics(Fields& f) {
+    f("UnityRewardLoaded", UnityRewardLoaded);
+    f("AdmobRewardLoaded", AdmobRewardLoaded);
+    f("FbRewardLoaded", FbRewardLoaded);
+}
+
 void adAvailable::Update() {
     AdsSequence* hub = AdsSequence::instance;
     if (!hub || hub->NoInternet) return;  // offline: the button keeps the state it had

@@ -12,6 +12,8 @@ public:
     static bool AdmobRewardLoaded;
     static bool FbRewardLoaded;
 
+    static void statics(Fields& f);
+
     void Update() override;
 };
 

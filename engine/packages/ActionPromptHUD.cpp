@@ -13,6 +13,7 @@ OVALUNE_REGISTER_COMPONENT(ActionPromptHUD)
 void ActionPromptHUD::fields(Fields& f) {
     f("promptPanel", promptPanel);
     f("promptText", promptText);
+    f("showing", showing_);
 }
 
 void ActionPromptHUD::operations(Operations<ActionPromptHUD>& o) {

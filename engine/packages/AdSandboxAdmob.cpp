@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MoreFieldCodecs.h"
 #include "engine/packages/AdSandboxNative.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
@@ -156,6 +157,42 @@ void AdmobNativeAdLoader::loadAd(const AdmobRequest&) {
         auto ad = std::make_shared<AdmobUnifiedNativeAd>(c.headline, c.body, c.callToAction, c.icon, c.images);
         self->OnNativeAdLoaded.raise(ad);
     });
+}
+
+// ---- fields ----
+
+void AdmobRequest::fields(Fields& f) {
+    f("childDirected", childDirected);
+    f("extras", extras);
+}
+
+void AdmobInterstitialAd::fields(Fields& f) {
+    f("adUnitId", adUnitId_);
+    f("request", request_);
+    f("loaded", loaded_);
+}
+
+void AdmobRewardedVideo::fields(Fields& f) { f("loaded", loaded_); }
+
+void AdmobUnifiedNativeAd::fields(Fields& f) {
+    f("headline", headline_);
+    f("body", body_);
+    f("callToAction", callToAction_);
+    f("icon", icon_);
+    f("images", images_);
+    f("callToActionButton", callToActionButton_);
+    f("clickListener", clickListener_);
+    f("clicks", clicks_);
+    f("destroyed", destroyed_);
+}
+
+void AdmobNativeAppInstallAd::fields(Fields& f) {
+    f("headline", headline);
+    f("body", body);
+    f("callToAction", callToAction);
+    f("store", store);
+    f("price", price);
+    f("starRating", starRating);
 }
 
 }  // namespace ovalune

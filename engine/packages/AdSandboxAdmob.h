@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/packages/AdSandbox.h"
 #include "engine/ui/UIEvent.h"
 
@@ -20,6 +21,8 @@ struct AdmobRequest {
     bool childDirected = false;
     std::map<std::string, std::string> extras;
     class Builder;
+
+    void fields(Fields& f);
 };
 
 class AdmobRequest::Builder {
@@ -58,6 +61,7 @@ public:
     void show();
     const std::string& adUnitId() const { return adUnitId_; }
     const AdmobRequest& lastRequest() const { return request_; }
+    void fields(Fields& f);
 
 private:
     template <class Ad>
@@ -82,6 +86,7 @@ public:
     void loadAd(const AdmobRequest& request, const std::string& adUnitId);
     bool isLoaded() const { return loaded_; }
     void show();
+    void fields(Fields& f);
 
 private:
     template <class Ad>
@@ -115,6 +120,7 @@ public:
     bool isDestroyed() const { return destroyed_; }
     /// Taps on the registered call to action so far.
     int clicks() const { return clicks_; }
+    void fields(Fields& f);
 
 private:
     void unregister();
@@ -132,6 +138,7 @@ private:
 struct AdmobNativeAppInstallAd {
     std::string headline, body, callToAction, store, price;
     double starRating = 0;
+    void fields(Fields& f);
 };
 
 /// Loads native ads of the formats its builder asked for.

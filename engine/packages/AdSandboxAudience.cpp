@@ -2,6 +2,7 @@
 #include "engine/packages/AdSandboxAudience.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/MoreFieldCodecs.h"
 #include "engine/packages/AdSandboxNative.h"
 #include "engine/ui/Button.h"
 
@@ -212,6 +213,40 @@ void AudienceNativeAd::dispose() {
     nativeAdDidFailWithError = nullptr;
     nativeAdWillLogImpression = nullptr;
     nativeAdDidClick = nullptr;
+}
+
+// ---- fields ----
+
+void AudienceAdBase::fields(Fields& f) {
+    f("placementId", placementId_);
+    f("loaded", loaded_);
+    f("disposed", disposed_);
+}
+
+void AudienceNativeAd::fields(Fields& f) {
+    f("placementId", placementId_);
+    f("owner", owner_);
+    f("ownerSet", ownerSet_);
+    f("loaded", loaded_);
+    f("loading", loading_);
+    f("mediaDownloaded", mediaDownloaded_);
+    f("disposed", disposed_);
+    f("impressionLogged", impressionLogged_);
+    f("watching", watching_);
+    f("advertiserName", advertiserName_);
+    f("socialContext", socialContext_);
+    f("body", body_);
+    f("sponsored", sponsored_);
+    f("callToAction", callToAction_);
+    f("media", media_);
+    f("icon", icon_);
+    f("mediaView", mediaView_);
+    f("iconView", iconView_);
+    f("callToActionView", callToActionView_);
+    f("clickButton", clickButton_);
+    f("clickListener", clickListener_);
+    f("viewOwner", viewOwner_);
+    f("loadSeq", loadSeq_);
 }
 
 }  // namespace ovalune

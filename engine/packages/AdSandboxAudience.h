@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Reflection.h"
 #include "engine/packages/AdSandbox.h"
 #include "engine/ui/UIEvent.h"
 
@@ -33,6 +34,8 @@ public:
     void dispose() { disposed_ = true; }
     /// Sandbox side: the running load filled.
     void markLoaded() { loaded_ = true; }
+    /// The object's state; the object it is registered with is a plain pointer and is left out.
+    void fields(Fields& f);
 
 protected:
     std::string placementId_;
@@ -98,6 +101,8 @@ public:
     /// Releases the ad: its drawn views go, callbacks of a load still running are dropped.
     void dispose();
     bool isDisposed() const { return disposed_; }
+    /// The ad's state (callbacks and the sandbox it came from are not values and are left out).
+    void fields(Fields& f);
 
 private:
     bool ownerAlive() const;

@@ -2,6 +2,7 @@
 #include "engine/packages/AudienceAdChoices.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/MoreFieldCodecs.h"
 #include "engine/packages/AdSandbox.h"
 #include "engine/packages/AdSandboxAudience.h"
 #include "engine/packages/AdSandboxNative.h"
@@ -18,6 +19,11 @@ void AudienceAdChoices::setNativeAd(const std::shared_ptr<AudienceNativeAd>& ad)
     if (!sb || !ad || ad->isDisposed() || ad->viewOwner() == 0) return;
     sb->showNativeView({ad->viewOwner(), "Audience Network", &gameObject(), AdSandboxNative::adChoicesBadge()});
     shownFor_ = ad->viewOwner();
+}
+
+void AudienceAdChoices::fields(Fields& f) {
+    f("ad", ad_);
+    f("shownFor", shownFor_);
 }
 
 void AudienceAdChoices::OnDestroy() {

@@ -16,6 +16,7 @@ public:
     void setNativeAd(const std::shared_ptr<AudienceNativeAd>& ad);
     std::shared_ptr<AudienceNativeAd> nativeAd() const { return ad_.lock(); }
 
+    void fields(Fields& f) override;
     void OnDestroy() override;
 
 private:

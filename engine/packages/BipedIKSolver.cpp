@@ -14,6 +14,7 @@ void BipedIKSolver::fields(Fields& f) {
     f("leftHandEffector", leftHandEffector);
     f("rightHandEffector", rightHandEffector);
     f("ikPositionWeight", ikPositionWeight);
+    f("reportedNoAnimator", reportedNoAnimator_);
 }
 
 void BipedIKSolver::operations(Operations<BipedIKSolver>& o) {

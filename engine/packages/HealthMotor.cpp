@@ -14,6 +14,7 @@ OVALUNE_REGISTER_COMPONENT(HealthMotor)
 void HealthMotor::fields(Fields& f) {
     f("maxHealth", maxHealth);
     f("currentHealth", currentHealth);
+    f("dead", dead_);
 }
 
 void HealthMotor::operations(Operations<HealthMotor>& o) {

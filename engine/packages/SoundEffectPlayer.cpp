@@ -17,6 +17,16 @@ Ref<SoundEffectPlayer> current;
 }
 OVALUNE_STATIC_RESET([] { current = nullptr; });
 
+void SoundEffectPlayer::fields(Fields& f) {
+    f("sounds", sounds);
+    f("settings", settings_);
+    f("effects", effects_);
+    f("music", music_);
+    f("musicObject", musicObject_);
+}
+
+void SoundEffectPlayer::statics(Fields& f) { f("current", current); }
+
 SoundEffectPlayer* SoundEffectPlayer::instance() {
     if (SoundEffectPlayer* p = current.get()) return p;
     if (!Engine::running()) return nullptr;

@@ -36,7 +36,8 @@ class SoundEffectPlayer : public Behaviour {
     /// Index of the music entry in `sounds` (the game's menus rely on 1).
     static constexpr int kMusicEntry = 1;
 
-    void fields(Fields& f) override { f("sounds", sounds); }
+    void fields(Fields& f) override;
+    static void statics(Fields& f);
     void Awake() override;
     void Start() override;
     void Update() override;

@@ -31,6 +31,10 @@ void ThirdPersonMovement::fields(Fields& f) {
     f("moveSpeed", moveSpeed);
     f("rotationSpeed", rotationSpeed);
     f("cameraRelative", cameraRelative);
+    f("lockMovement", lockMovement);
+    f("controller", controller_);
+    f("input", input_);
+    f("reportedMissing", reportedMissing_);
 }
 
 void ThirdPersonMovement::Start() {

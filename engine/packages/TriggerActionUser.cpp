@@ -22,6 +22,11 @@ OVALUNE_REGISTER_COMPONENT(TriggerActionUser)
 void TriggerActionUser::fields(Fields& f) {
     f("actionTag", actionTag);
     f("hud", hud);
+    // The running action's routine handle is left out: it is not a value (performing() says it).
+    f("spot", spot_);
+    f("prompting", prompting_);
+    f("movementLocked", movementLocked_);
+    f("reportedNoHud", reportedNoHud_);
 }
 
 void TriggerActionUser::operations(Operations<TriggerActionUser>& o) {

@@ -14,7 +14,10 @@ class VirtualButton : public Behaviour {
 
     std::string buttonName = "Action";
 
-    void fields(Fields& f) override { f("buttonName", buttonName); }
+    void fields(Fields& f) override {
+        f("buttonName", buttonName);
+        f("listener", listener_);
+    }
     static void operations(Operations<VirtualButton>& o);
     /// Listens to the Button on the same object, when there is one.
     void Awake() override;

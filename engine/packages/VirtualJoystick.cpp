@@ -15,6 +15,7 @@ void VirtualJoystick::fields(Fields& f) {
     f("verticalAxis", verticalAxis);
     f("movementRange", movementRange);
     f("handle", handle);
+    f("value", value_);
 }
 
 void VirtualJoystick::operations(Operations<VirtualJoystick>& o) {

@@ -4,6 +4,8 @@
 
 #include "ads/AdsSequence.h"
 #include "ads/FacebookInit.h"
+#include "app/FieldPath.h"
+#include "app/ScenarioOperations.h"
 #include "tests/ads/AdsTestSupport.h"
 
 namespace ovalune::test {
@@ -204,6 +206,76 @@ TEST_F(AdsFixture, SecondHubIsDestroyedAndFirstKeepsState) {
     EXPECT_EQ(GameObject::find("AdsHub2"), nullptr);
     EXPECT_EQ(hub->Sub_scene[0], 0);
     EXPECT_EQ(hub->AdIdList.UnityadsAppID, "id5");
+}
+
+// Scenario field paths reach the hub's whole state - slots, identifiers, cursors, adapters and
+// statics - and a value set through them is the one the sequence then uses.
+class HubFieldPaths : public AdsFixture {
+protected:
+    Json get(const std::string& path) {
+        FieldTarget t;
+        FieldAccess f;
+        Json out;
+        std::string error;
+        EXPECT_TRUE(parseFieldTarget(path, t, error) && f.resolve(t, error) && f.get(out, error))
+            << path << ": " << error;
+        return out;
+    }
+    std::string set(const std::string& path, const std::string& value) {
+        FieldTarget t;
+        FieldAccess f;
+        Json v;
+        std::string error;
+        if (!parseValue(value, v, error) || !parseFieldTarget(path, t, error) || !f.resolve(t, error) ||
+            !f.set(v, error))
+            return error.empty() ? "failed without a message" : error;
+        return "";
+    }
+};
+
+TEST_F(HubFieldPaths, ReadTheWholeStateAndWriteWhatTheSequenceUses) {
+    initAdapters();
+    hub->InspectorInterstitialAdsInit({"ADMOBINTERSTITIAL", "UNITYADS"}, 0);
+    EXPECT_EQ(shownBy([&] { hub->ShowInterstitialAds(0); }), "AdMob");
+    auto token = AdsSequence::addRewardedVideoAdCompleted([] {});
+
+    const std::vector<std::pair<std::string, Json>> reads = {
+        {"AdsSequence.scenesArray[0].interstialScene.interstitialAndVideoDetails", {"ADMOBINTERSTITIAL", "UNITYADS"}},
+        {"AdsSequence.scenesArray[1].interstialScene.interstitialAndVideoDetails", nullptr},
+        {"AdsSequence.scenesArray[3].rewardedScene", {{"RewardedVideoDetails", nullptr}}},
+        {"AdsSequence.scenesArray[0].bannerScene", nullptr},
+        {"AdsSequence.scenesArray[4].placeholderName", "MainMenu"},
+        {"AdsSequence.Intads.interstitialAndVideoDetails", nullptr},
+        {"AdsSequence.AdIdList.UnityadsAppID", "id5"},
+        {"AdsSequence.AdIdList.AdmobBannerAdUnitID", ""},
+        {"AdsSequence.sceneNumb", {0, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {"AdsSequence.Sub_scene[0]", 0},
+        {"AdsSequence.admob.interstitial.adUnitId", "id0"},
+        {"AdsSequence.admob.interstitial.request.extras", {{"color_bg", "9B30FF"}}},
+        {"AdsSequence.fb.Unit_id", "id7"},
+        {"AdsSequence.fbRewarded.isLoaded", true},
+        {"AdsSequence.admobrewarded.adID", "id1"},
+        {"AdsSequence.instance", "/AdsHub"},
+        {"AdsSequence.initialize", false},
+        {"AdsSequence.onRewardedVideoAdCompletedEvent", 1},
+    };
+    for (const auto& [path, expected] : reads) EXPECT_EQ(get(path), expected) << path;
+
+    // The live list and cursor: slot 1 gets a list of its own; slot 0's cursor is put on its
+    // last entry, so its next request wraps to AdMob instead of going on to UNITYADS.
+    EXPECT_EQ(set("AdsSequence.scenesArray[1].interstialScene.interstitialAndVideoDetails", "[\"UNITYADS\"]"), "");
+    EXPECT_EQ(shownBy([&] { hub->ShowInterstitialAds(1); }), "UNITYADS");
+    EXPECT_EQ(set("AdsSequence.Sub_scene[0]", "1"), "");
+    EXPECT_EQ(shownBy([&] { hub->ShowInterstitialAds(0); }), "AdMob");
+
+    // A value that does not fit changes nothing.
+    EXPECT_NE(set("AdsSequence.scenesArray[0].interstialScene.interstitialAndVideoDetails", "[\"NOPE\"]"), "");
+    EXPECT_EQ(get("AdsSequence.scenesArray[0].interstialScene.interstitialAndVideoDetails"),
+              (Json{"ADMOBINTERSTITIAL", "UNITYADS"}));
+    EXPECT_NE(set("AdsSequence.onRewardedVideoAdCompletedEvent", "3"), "");
+    EXPECT_EQ(AdsSequence::onRewardedVideoAdCompletedEvent()->size(), 1u);
+    EXPECT_EQ(set("AdsSequence.onRewardedVideoAdCompletedEvent", "0"), "");
+    EXPECT_TRUE(AdsSequence::onRewardedVideoAdCompletedEvent()->empty());
 }
 
 }  // namespace
