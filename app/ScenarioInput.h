@@ -27,7 +27,9 @@ class ScenarioInput {
     /// `step` runs one frame of `dt` seconds of real time (the runner's frame).
     ScenarioInput(std::function<void()> step, double dt);
 
-    /// Press at PATH's screen point (one frame), release there (another frame).
+    /// Press at PATH's screen point (one frame), release there (another frame). Refused, pressing
+    /// nothing, when a real press there would go elsewhere: to a full-screen ad, to a UI graphic
+    /// that is not PATH's (a control or not), or to another collider.
     bool tap(std::string_view path, std::string& error);
     /// Pointer down at PATH's screen point; one frame.
     bool press(std::string_view path, std::string& error);

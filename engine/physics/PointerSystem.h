@@ -9,14 +9,16 @@
 
 namespace ovalune {
 
-/// Each frame, after the UI has had its turn (button 0 only): a press on a collider sends
+/// Each frame, after the UI has had its turn (button 0 only; a press on any raycast-target UI
+/// graphic is the UI's, see EventSystem), a press on a collider sends
 /// OnMouseDown to the enabled behaviours of its object, OnMouseDrag every later frame while the
 /// button is held (wherever the pointer is), and on release OnMouseUpAsButton when the pointer
 /// is still over that object, then OnMouseUp. The pointer is turned into a
 /// ray through Camera::main(). 2D colliders are tried first: of those under the pointer, the one
 /// whose SpriteRenderer is topmost (sortingLayer, then sortingOrder; none counts as 0, 0), then
 /// nearest to the camera. A 3D hit (nearest, from the 3D raycaster) counts only when no 2D
-/// collider is under the pointer. Triggers are hit; disabled colliders and inactive objects not.
+/// collider is under the pointer. Triggers are hit; disabled colliders, inactive objects and the
+/// "Ignore Raycast" layer (invisible bounds) not.
 class PointerSystem : public EngineSystem {
 public:
     /// The nearest object whose 3D collider the ray meets (and its distance), or nullptr.
