@@ -128,7 +128,8 @@ GameObject* PointerSystem::hitTest(glm::vec2 screen) {
     GameObject* best = nullptr;
     int bestLayer = 0, bestOrder = 0;
     // Nearest first; invisible bounds sit on "Ignore Raycast" and are never pressed.
-    for (const RaycastHit2D& h : Physics2D::getRayIntersectionAll(ray, reach, Physics2D::kDefaultRaycastLayers)) {
+    for (const RaycastHit2D& h :
+         Physics2D::getRayIntersectionAll(ray, reach, Physics2D::kDefaultRaycastLayers)) {
         GameObject* g = h.gameObject();
         const SpriteRenderer* r = g->getComponent<SpriteRenderer>();
         int layer = r ? r->sortingLayer : 0, order = r ? r->sortingOrder : 0;

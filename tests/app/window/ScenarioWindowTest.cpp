@@ -240,9 +240,9 @@ const AtRest kScreens[] = {
 bool drawn(const GameObject& g) {
     if (!g.activeInHierarchy()) return false;
     for (const auto& c : g.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get());
-            b && b->isEnabled() && (dynamic_cast<Renderer*>(b) || dynamic_cast<SpriteRenderer*>(b) || dynamic_cast<TextMesh*>(b)))
-            return true;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isEnabled())
+            if (dynamic_cast<Renderer*>(b) || dynamic_cast<SpriteRenderer*>(b) || dynamic_cast<TextMesh*>(b))
+                return true;
     for (Transform* ch : g.transform().children())
         if (drawn(ch->gameObject())) return true;
     return false;
@@ -257,7 +257,10 @@ bool clear(const Graphic& g) {
 /// What invisible thing a press at `at` lands on, or "".
 std::string invisibleUnder(glm::vec2 at) {
     EventSystem::PressTarget ui = EventSystem::current()->pressTarget(at);
-    if (ui.graphic) return !ui.control && !ui.drag && clear(*ui.graphic) ? ui.graphic->transform().path() + " (a clear graphic)" : "";
+    if (ui.graphic) {
+        bool covers = !ui.control && !ui.drag && clear(*ui.graphic);
+        return covers ? ui.graphic->transform().path() + " (a clear graphic)" : "";
+    }
     GameObject* hit = PointerSystem::current()->hitTest(at);
     return hit && !drawn(*hit) ? hit->transform().path() + " (a collider with nothing drawn)" : "";
 }
@@ -266,7 +269,8 @@ std::string invisibleUnder(glm::vec2 at) {
 
 TEST(ScreenPointerTest, PressesLandOnWhatThePlayerSees) {
     std::random_device rd;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ovalune-pointer-" + std::to_string(rd()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ovalune-pointer-" + std::to_string(rd()));
     for (const AtRest& s : kScreens) {
         SCOPED_TRACE(s.name);
         Engine::Options o;
