@@ -93,6 +93,7 @@ void NewLevelManager::Awake() {
         survivor->btnRight = btnRight;
         survivor->btnReset = btnReset;
         survivor->parentSecond = parentSecond;
+        survivor->stopAllRoutines();  // a page change of the last visit must not turn this one's pages
         survivor->InitializVariables();
     }
 }

@@ -116,13 +116,18 @@ TEST_F(LevelSelectionTest, ResetAsksFirstNoKeepsTheProgressYesErasesIt) {
     EXPECT_TRUE(active(page(3)));
     EXPECT_TRUE((*NewLevelManager::ins->Levels)[2]);
 
+    // Yes, tapped while a page still slides: the screen reloads and the slide of the page it
+    // left does not turn the new pages.
+    tap("/Canvas/btnRight");
     tap("/Canvas/ResetButton");
     tap("/Canvas/ResetConfirm/Panel/YesButton");
-    frames(2);  // the screen reloads
+    runFor(0.4);
     std::vector<bool> fresh(26, false);
     fresh[0] = true;
     EXPECT_EQ(unlockedOnDisk(), fresh);
     EXPECT_TRUE(active(page(1)));
+    EXPECT_FALSE(active(page(2)));
+    EXPECT_EQ(NewLevelManager::tempCurLvl, 0);
     EXPECT_TRUE(active(page(1) + "/CurrentLevel"));
     EXPECT_FALSE(active("/Canvas/ResetConfirm"));
 }
