@@ -139,7 +139,6 @@ void FbNativeAd::OnDestroy() {
         nativeAd->dispose();
         nativeAd.reset();
     }
-    showBackdrop(false);
     Log("NativeAdTest was destroyed!");
 }
 
