@@ -24,7 +24,9 @@ StoredInt playerIndex{&GlobalValue::PlayerId};
 
 template <>
 struct FieldCodec<StoredInt> {
-    static void write(const StoredInt& p, Json& out, WriteContext&) { out = SettingsStore::current().getInt(*p.key, 0); }
+    static void write(const StoredInt& p, Json& out, WriteContext&) {
+        out = SettingsStore::current().getInt(*p.key, 0);
+    }
     static void read(const Json& j, StoredInt& p, ReadContext& ctx) {
         int v = 0;
         FieldCodec<int>::read(j, v, ctx);

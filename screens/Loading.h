@@ -23,7 +23,9 @@ struct FieldCodec<AsyncOperation> {
             out = nullptr;
             return;
         }
-        out = Json{{"progress", a.progress()}, {"isDone", a.isDone()}, {"allowSceneActivation", a.allowSceneActivation()}};
+        out = Json{{"progress", a.progress()},
+                   {"isDone", a.isDone()},
+                   {"allowSceneActivation", a.allowSceneActivation()}};
     }
     static void read(const Json& j, AsyncOperation& a, ReadContext& ctx) {
         if (j.is_null()) return;  // a started load cannot be taken back

@@ -34,9 +34,12 @@ protected:
         stars.resize(26, 0);
         d.setStars(std::make_shared<std::vector<std::int32_t>>(stars));
         d.setLevels(levels);
-        std::ofstream(dataDir() / "LevelData.dat", std::ios::binary) << ProgressFile::encode(d, LevelDataNew::kClassName);
+        std::ofstream(dataDir() / "LevelData.dat", std::ios::binary)
+            << ProgressFile::encode(d, LevelDataNew::kClassName);
     }
-    std::vector<bool> unlockedOnDisk() { return *ProgressFile::load(LevelDataNew::kClassName).data->getLevels(); }
+    std::vector<bool> unlockedOnDisk() {
+        return *ProgressFile::load(LevelDataNew::kClassName).data->getLevels();
+    }
 
     GameObject& at(const std::string& path) {
         std::string error;
@@ -66,8 +69,8 @@ TEST_F(LevelSelectionTest, EveryOpeningShowsTheStoredProgress) {
     struct Case {
         const char* what;
         std::function<void()> change;  // while the screen is closed
-        int next;                       // the highest unlocked level: its page opens with the marker
-        int starsBefore;                // stars of the level before it
+        int next;                      // the highest unlocked level: its page opens with the marker
+        int starsBefore;               // stars of the level before it
     } cases[] = {
         {"a level completed in the game",
          [] {
