@@ -71,7 +71,7 @@ void NewLevelManager::operations(Operations<NewLevelManager>& o) {
     o.on("MainMenu", &NewLevelManager::MainMenu);
 }
 
-// ---------------------------------------------------------------- creation (S1)
+// ---------------------------------------------------------------- creation
 
 void NewLevelManager::Awake() {
     if (ins && ins.get() != this) {
@@ -102,7 +102,7 @@ void NewLevelManager::OnDestroy() {
     if (ins.get() == this) ins = nullptr;
 }
 
-// ---------------------------------------------------------------- progress (P1 - P6)
+// ---------------------------------------------------------------- progress
 
 void NewLevelManager::Load() { ProgressOps::load(*this); }
 
@@ -142,7 +142,7 @@ void NewLevelManager::Reset() {
     SceneManager::reloadActiveScene();
 }
 
-// ---------------------------------------------------------------- pages (S2 - S5)
+// ---------------------------------------------------------------- pages
 
 void NewLevelManager::InitializeLevel() {
     lvlPrefab.assign(static_cast<std::size_t>(std::max(TotalLevels, 0)), nullptr);
