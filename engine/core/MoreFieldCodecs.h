@@ -149,7 +149,9 @@ struct FieldCodec<std::uint64_t> {
 template <class T>
     requires std::is_base_of_v<Component, T>
 struct FieldCodec<T*> {
-    static void write(T* p, Json& out, WriteContext& ctx) { out = writeRefJson(p, p ? p->id() : ObjectId{}, ctx); }
+    static void write(T* p, Json& out, WriteContext& ctx) {
+        out = writeRefJson(p, p ? p->id() : ObjectId{}, ctx);
+    }
     static void read(const Json& j, T*& p, ReadContext& ctx) {
         ctx.readRef(
             j,

@@ -240,7 +240,8 @@ TEST_F(HubFieldPaths, ReadTheWholeStateAndWriteWhatTheSequenceUses) {
     auto token = AdsSequence::addRewardedVideoAdCompleted([] {});
 
     const std::vector<std::pair<std::string, Json>> reads = {
-        {"AdsSequence.scenesArray[0].interstialScene.interstitialAndVideoDetails", {"ADMOBINTERSTITIAL", "UNITYADS"}},
+        {"AdsSequence.scenesArray[0].interstialScene.interstitialAndVideoDetails",
+         {"ADMOBINTERSTITIAL", "UNITYADS"}},
         {"AdsSequence.scenesArray[1].interstialScene.interstitialAndVideoDetails", nullptr},
         {"AdsSequence.scenesArray[3].rewardedScene", {{"RewardedVideoDetails", nullptr}}},
         {"AdsSequence.scenesArray[0].bannerScene", nullptr},
@@ -263,15 +264,18 @@ TEST_F(HubFieldPaths, ReadTheWholeStateAndWriteWhatTheSequenceUses) {
 
     // The live list and cursor: slot 1 gets a list of its own; slot 0's cursor is put on its
     // last entry, so its next request wraps to AdMob instead of going on to UNITYADS.
-    EXPECT_EQ(set("AdsSequence.scenesArray[1].interstialScene.interstitialAndVideoDetails", "[\"UNITYADS\"]"), "");
+    auto slotList = [](int slot) {
+        return "AdsSequence.scenesArray[" + std::to_string(slot) +
+               "].interstialScene.interstitialAndVideoDetails";
+    };
+    EXPECT_EQ(set(slotList(1), "[\"UNITYADS\"]"), "");
     EXPECT_EQ(shownBy([&] { hub->ShowInterstitialAds(1); }), "UNITYADS");
     EXPECT_EQ(set("AdsSequence.Sub_scene[0]", "1"), "");
     EXPECT_EQ(shownBy([&] { hub->ShowInterstitialAds(0); }), "AdMob");
 
     // A value that does not fit changes nothing.
-    EXPECT_NE(set("AdsSequence.scenesArray[0].interstialScene.interstitialAndVideoDetails", "[\"NOPE\"]"), "");
-    EXPECT_EQ(get("AdsSequence.scenesArray[0].interstialScene.interstitialAndVideoDetails"),
-              (Json{"ADMOBINTERSTITIAL", "UNITYADS"}));
+    EXPECT_NE(set(slotList(0), "[\"NOPE\"]"), "");
+    EXPECT_EQ(get(slotList(0)), (Json{"ADMOBINTERSTITIAL", "UNITYADS"}));
     EXPECT_NE(set("AdsSequence.onRewardedVideoAdCompletedEvent", "3"), "");
     EXPECT_EQ(AdsSequence::onRewardedVideoAdCompletedEvent()->size(), 1u);
     EXPECT_EQ(set("AdsSequence.onRewardedVideoAdCompletedEvent", "0"), "");

@@ -333,7 +333,8 @@ TEST_F(SlowServerThroughTheScenes, DownloadOutlivesTheSplashAndEndsInTheListOrTh
         double answerAfter;  // seconds the server takes
         bool served;
     };
-    for (const Case& c : {Case{"answers after 2 s", 2.0, true}, Case{"never answers within 10 s", 30.0, false}}) {
+    const Case cases[] = {{"answers after 2 s", 2.0, true}, {"never answers within 10 s", 30.0, false}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoopbackHttpServer server(c.answerAfter);
         ASSERT_TRUE(server.ready()) << "python3 http.server did not start";
@@ -366,10 +367,9 @@ TEST_F(SlowServerThroughTheScenes, DownloadOutlivesTheSplashAndEndsInTheListOrTh
             EXPECT_FALSE(SettingsStore::current().hasKey("ID_0"));
             for (int slot : {0, 1, 2, 4})
                 EXPECT_EQ(hub().scenesArray[slot].interstialScene->interstitialAndVideoDetails->size(), 4u);
+            using R = MyRewardedVideoAdsMediation;
             EXPECT_EQ(hub().scenesArray[3].rewardedScene->RewardedVideoDetails,
-                      (std::vector<MyRewardedVideoAdsMediation>{MyRewardedVideoAdsMediation::UNITYADSREWARDEDVIDEO,
-                                                                MyRewardedVideoAdsMediation::ADMOBREWARDEDVIDEO,
-                                                                MyRewardedVideoAdsMediation::FACEBOOKREWARDED}));
+                      (std::vector<R>{R::UNITYADSREWARDEDVIDEO, R::ADMOBREWARDEDVIDEO, R::FACEBOOKREWARDED}));
         }
         EXPECT_FALSE(hub().NoInternet);
         // Done, the Reader's object goes; the player is still where the flow took them.

@@ -143,7 +143,8 @@ TEST_F(ScenarioRunnerTest, RealwaitGivesThreadedWorkTheWallClockWhereWaitDoesNot
                  "call Time setTimeScale 0\n"  // unscaled time: a paused game still waits
                  "realwait 1.5\n"
                  "expect log \"<R/>\"\n",
-                 false, {"ads.server=" + server.base(), "app.bundleId=test.realwait", "net.reachability=lan"});
+                 false,
+                 {"ads.server=" + server.base(), "app.bundleId=test.realwait", "net.reachability=lan"});
     EXPECT_EQ(rc, 0) << output();
     EXPECT_TRUE(output().ends_with("\n2 passed, 0 failed\n")) << output();
 }

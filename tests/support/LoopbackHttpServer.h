@@ -49,7 +49,8 @@ public:
             "        super().do_GET()\n"
             "http.server.ThreadingHTTPServer(('127.0.0.1', port),\n"
             "    functools.partial(Handler, directory=root)).serve_forever()\n";
-        const char* argv[] = {"python3", "-u", "-c", kServer, portText.c_str(), dir.c_str(), delay.c_str(), nullptr};
+        const char* argv[] = {"python3",        "-u",        "-c",          kServer,
+                              portText.c_str(), dir.c_str(), delay.c_str(), nullptr};
         if (posix_spawnp(&pid_, "python3", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         for (int i = 0; pid_ && i < 200 && !accepting(); ++i)
