@@ -9,6 +9,7 @@ namespace ovalune {
 void Graphic::fields(Fields& f) {
     f("color", color);
     f("raycastTarget", raycastTarget);
+    f("fadeAlpha", fadeAlpha_);
 }
 
 void Graphic::Awake() {

@@ -49,6 +49,13 @@ void ScrollRect::fields(Fields& f) {
     f("inertia", inertia);
     f("decelerationRate", decelerationRate);
     f("onValueChanged", onValueChanged);
+    // Working state of a drag and its inertia, readable by scenarios.
+    f("velocity", velocity_);
+    f("dragging", dragging_);
+    f("pointerStartLocal", pointerStartLocal_);
+    f("contentStartPosition", contentStartPosition_);
+    f("prevPosition", prevPosition_);
+    f("hasPrev", hasPrev_);
 }
 
 void ScrollRect::operations(Operations<ScrollRect>& o) {
