@@ -87,6 +87,9 @@ struct FieldCodec<std::unique_ptr<T>> {
             out = nullptr;
     }
     static void read(const Json& j, std::unique_ptr<T>& p, ReadContext& ctx) {
+        // An owned part its owner makes itself (an adapter of the ad hub) stays for the owner's life.
+        if constexpr (!std::is_default_constructible_v<T>)
+            if (j.is_null() && p) failType(j, ctx, "an object (this part is made and kept by its owner)");
         detail::readHeldRecord<T>(j, p, ctx, [] {
             if constexpr (std::is_default_constructible_v<T>) return std::make_unique<T>();
             else return std::unique_ptr<T>();

@@ -276,6 +276,8 @@ TEST_F(HubFieldPaths, ReadTheWholeStateAndWriteWhatTheSequenceUses) {
     // A value that does not fit changes nothing.
     EXPECT_NE(set(slotList(0), "[\"NOPE\"]"), "");
     EXPECT_EQ(get(slotList(0)), (Json{"ADMOBINTERSTITIAL", "UNITYADS"}));
+    EXPECT_NE(set("AdsSequence.unity", "null"), "");  // the hub's adapters stay for its life
+    ASSERT_NE(hub->unity, nullptr);
     EXPECT_NE(set("AdsSequence.onRewardedVideoAdCompletedEvent", "3"), "");
     EXPECT_EQ(AdsSequence::onRewardedVideoAdCompletedEvent()->size(), 1u);
     EXPECT_EQ(set("AdsSequence.onRewardedVideoAdCompletedEvent", "0"), "");
