@@ -519,7 +519,7 @@ void GamePlay::LvlUpRate() {
 
 void GamePlay::Rate() {
     PlaySound();
-    Application::openURL(StoreLinks::gamePage());
+    Application::openURL(StoreLinks::ratePage());
 }
 
 // ---------------------------------------------------------------- navigation

@@ -80,7 +80,7 @@ void GameStart::PlayLevel() {
 
 void GameStart::Rate() {
     PlaySound();
-    Application::openURL(StoreLinks::gamePage());
+    Application::openURL(StoreLinks::ratePage());
 }
 
 void GameStart::More() {
@@ -96,7 +96,7 @@ void GameStart::Exit() {
 
 void GameStart::RateNow() {
     PlaySound();
-    Application::openURL(StoreLinks::gamePage());
+    Application::openURL(StoreLinks::ratePage());
     show(ExitWind, true);
     show(RateWind, false);
 }

@@ -13,6 +13,11 @@ std::string base() {
     while (!b.empty() && b.back() == '/') b.pop_back();
     return b;
 }
+
+std::string configuredOrGamePage(const char* key) {
+    std::string link = AppConfig::current().get(key);
+    return link.empty() ? StoreLinks::gamePage() : link;
+}
 }  // namespace
 
 std::string StoreLinks::gamePage() {
@@ -21,6 +26,14 @@ std::string StoreLinks::gamePage() {
 
 std::string StoreLinks::developerPage() {
     return base() + "/store/apps/developer?id=" + urlEncode(AppConfig::current().get("store.developerId"));
+}
+
+std::string StoreLinks::ratePage() {
+    return configuredOrGamePage("links.rate");
+}
+
+std::string StoreLinks::likePage() {
+    return configuredOrGamePage("links.like");
 }
 
 }  // namespace ovalune
