@@ -471,6 +471,28 @@ std::string prefShown(const SettingsStore& s, const std::string& key) {
     return "no such key";
 }
 
+// '*' matches any run of characters (none included); everything else matches itself. Iterative,
+// with one backtrack point, so a long log line costs linear time per star.
+bool wildcardMatch(std::string_view pattern, std::string_view text) {
+    std::size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = t;
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
+            ++p;
+            ++t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
 }  // namespace
 
 struct ScenarioRunner::Spec {
@@ -892,24 +914,32 @@ void ScenarioRunner::expectNopref(const ScenarioCommand& c) {
     report(c, !s.hasKey(c.words[0]), "actual: " + c.words[0] + " holds " + prefShown(s, c.words[0]));
 }
 
-void ScenarioRunner::expectLog(const ScenarioCommand& c) {
+bool ScenarioRunner::loggedSinceStart(const std::string& pattern) const {
     const auto& lines = Log::lines();
-    bool found = std::find(lines.begin() + static_cast<std::ptrdiff_t>(std::min(logStart_, lines.size())),
-                           lines.end(), c.words[0]) != lines.end();
-    report(c, found, "not written since the scenario started; " + lastLogLine());
+    return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(logStart_, lines.size())), lines.end(),
+                       [&](const std::string& line) { return wildcardMatch(pattern, line); });
+}
+
+void ScenarioRunner::expectLog(const ScenarioCommand& c) {
+    report(c, loggedSinceStart(c.words[0]), "not written since the scenario started; " + lastLogLine());
 }
 
 void ScenarioRunner::expectNolog(const ScenarioCommand& c) {
-    const auto& lines = Log::lines();
-    bool found = std::find(lines.begin() + static_cast<std::ptrdiff_t>(std::min(logStart_, lines.size())),
-                           lines.end(), c.words[0]) != lines.end();
-    report(c, !found, "it was written");
+    report(c, !loggedSinceStart(c.words[0]), "it was written");
 }
 
 void ScenarioRunner::expectFile(const ScenarioCommand& c) {
     std::error_code ec;
     std::filesystem::path p = dataDir_ / c.words[0];
-    report(c, std::filesystem::is_regular_file(p, ec), "no file " + p.string());
+    const std::string name = p.filename().string();
+    bool found = false;
+    if (name.find('*') == std::string::npos) {
+        found = std::filesystem::is_regular_file(p, ec);
+    } else {
+        for (std::filesystem::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+            if (wildcardMatch(name, it->path().filename().string()) && it->is_regular_file(ec)) found = true;
+    }
+    report(c, found, "no file " + p.string());
 }
 
 // ---- input

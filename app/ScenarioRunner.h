@@ -95,6 +95,8 @@ class ScenarioRunner {
     void expectLog(const ScenarioCommand& c);
     void expectNolog(const ScenarioCommand& c);
     void expectFile(const ScenarioCommand& c);
+    /// A log line written since the scenario started matches `pattern` (`*`: any run of characters).
+    bool loggedSinceStart(const std::string& pattern) const;
     void screenshot(const ScenarioCommand& c);
     void input(const ScenarioCommand& c);  // tap, press, ... walk to
 
