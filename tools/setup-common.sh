@@ -9,9 +9,10 @@ OVALUNE_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # the ad-list tests serve their documents with python3's http.server on loopback
     python3
-    # desktop front end: window, GL loader, text, font; Mesa's software GL (EGL for SDL's offscreen
-    # driver, Xvfb for the figures) so the windowed test runs on a machine without a display
-    libsdl2-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core
+    # desktop front end: window, GL loader, text, fonts (found through fontconfig); Mesa's software
+    # GL (EGL for SDL's offscreen driver, Xvfb for the figures) so the windowed test runs on a
+    # machine without a display
+    libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev fonts-dejavu-core
     libgl1-mesa-dri libegl-mesa0 xvfb xauth fonts-noto-color-emoji
 )
 
@@ -62,4 +63,17 @@ ovalune_build() {
     shift
     cmake -S "$OVALUNE_ROOT" -B "$OVALUNE_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" &&
         cmake --build "$OVALUNE_ROOT/$dir" -j "$(nproc)"
+}
+
+# Builds the game alone (the executable, no tests, no benchmarks) in DIR. A folder configured
+# for the first time gets neither; one that ./check configured keeps its options, and only the
+# game is built.
+ovalune_build_game() {
+    local dir="$1"
+    local options=()
+    if [[ ! -f "$OVALUNE_ROOT/$dir/CMakeCache.txt" ]]; then
+        options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DOVALUNE_BENCH=OFF)
+    fi
+    cmake -S "$OVALUNE_ROOT" -B "$OVALUNE_ROOT/$dir" -G Ninja "${options[@]}" &&
+        cmake --build "$OVALUNE_ROOT/$dir" -j "$(nproc)" --target ovalune
 }
