@@ -20,8 +20,6 @@ OVALUNE_REGISTER_COMPONENT(AdmobNativeAd)
 
 Ref<AdmobNativeAd> AdmobNativeAd::Instance;
 
-OVALUNE_STATIC_RESET([] { AdmobNativeAd::Instance = nullptr; })
-
 namespace {
 template <class C>
 void setObjectActive(const Ref<C>& r, bool on) {

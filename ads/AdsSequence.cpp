@@ -22,14 +22,14 @@
 
 namespace ovalune {
 
-OVALUNE_REGISTER_COMPONENT(AdsSequence)
-
 AdsSequence* AdsSequence::instance = nullptr;
 bool AdsSequence::initialize = false;
+RewardedCompletionSubscribers AdsSequence::completed_;
+
+// After the statics: registering takes their initial values.
+OVALUNE_REGISTER_COMPONENT(AdsSequence)
 
 namespace {
-std::atomic<std::shared_ptr<const AdsSequence::Subscribers>> gSubscribers{
-    std::make_shared<const AdsSequence::Subscribers>()};
 
 // Position of `text` among the enum's names from value 0 up; 0 when nothing matches.
 template <class E>
@@ -48,12 +48,6 @@ std::vector<E> listFrom(const std::vector<std::string>& names) {
     return out;
 }
 }  // namespace
-
-OVALUNE_STATIC_RESET([] {
-    AdsSequence::instance = nullptr;
-    AdsSequence::initialize = false;
-    AdsSequence::clearRewardedVideoAdCompleted();
-})
 
 AdsSequence::AdsSequence() = default;
 
@@ -85,23 +79,22 @@ void AdsSequence::fields(Fields& f) {
 }
 
 void AdsSequence::statics(Fields& f) {
-    static RewardedCompletionSubscribers subscribers;
-    f("onRewardedVideoAdCompletedEvent", subscribers);
+    f("onRewardedVideoAdCompletedEvent", completed_);
     f("initialize", initialize);
     f("instance", instance);
 }
 
-void FieldCodec<RewardedCompletionSubscribers>::write(const RewardedCompletionSubscribers&, Json& out,
+void FieldCodec<RewardedCompletionSubscribers>::write(const RewardedCompletionSubscribers& v, Json& out,
                                                       WriteContext&) {
-    out = AdsSequence::onRewardedVideoAdCompletedEvent()->size();
+    out = v.list.load()->size();
 }
 
-void FieldCodec<RewardedCompletionSubscribers>::read(const Json& j, RewardedCompletionSubscribers&,
+void FieldCodec<RewardedCompletionSubscribers>::read(const Json& j, RewardedCompletionSubscribers& v,
                                                      ReadContext& ctx) {
-    const std::size_t now = AdsSequence::onRewardedVideoAdCompletedEvent()->size();
+    const std::size_t now = v.list.load()->size();
     if (!j.is_number_unsigned() || (j.get<std::size_t>() != 0 && j.get<std::size_t>() != now))
         failType(j, ctx, ("0 (drops every subscriber) or " + std::to_string(now) + " (keeps them)").c_str());
-    if (j.get<std::size_t>() == 0) AdsSequence::clearRewardedVideoAdCompleted();
+    if (j.get<std::size_t>() == 0) v.list.store(std::make_shared<const RewardedCompletionSubscribers::List>());
 }
 
 void AdsSequence::Awake() {
@@ -163,11 +156,13 @@ void AdsSequence::ShowInterstitialAds(int S_no) {
         }
         sceneNumb[S_no] = S_no;
         Sub_scene[S_no] = i;
-        switch (k) {
-            case 1: run = unity->Show(); break;
-            case 2: run = admob->ShowAdmob(); break;
-            case 3: run = applovin->ShowInterstitial(); break;
-            case 4: run = startapp->AddShowFullscreenButton(); break;
+        switch (static_cast<MyInterstitialAdsMediation>(k)) {
+            case MyInterstitialAdsMediation::UNITYADS: run = unity->Show(); break;
+            case MyInterstitialAdsMediation::ADMOBINTERSTITIAL: run = admob->ShowAdmob(); break;
+            case MyInterstitialAdsMediation::APPLOVININTERSTITIAL: run = applovin->ShowInterstitial(); break;
+            case MyInterstitialAdsMediation::STARTAPPINTERSTITIAL: run = startapp->AddShowFullscreenButton(); break;
+            // Chartboost has no adapter: it, EMPTY and any stray value ask Facebook.
+            case MyInterstitialAdsMediation::FACEBOOKINTERSTITIAL:
             default: run = fb->ShowInterstitial(); break;
         }
         if (run) return;
@@ -181,11 +176,13 @@ void AdsSequence::ShowRewardedAds(int i) {
     const std::vector<MyRewardedVideoAdsMediation> R = *details;
     for (MyRewardedVideoAdsMediation entry : R) {
         runRewarded = false;
-        switch (static_cast<int>(entry)) {
-            case 2: runRewarded = fbRewarded->ShowReward(); break;
-            case 1: runRewarded = admobrewarded->ShowAdmob(); break;
-            case 0: runRewarded = unity->ShowRewardedAd("rewardedVideo"); break;
-            default: break;
+        switch (entry) {
+            case MyRewardedVideoAdsMediation::FACEBOOKREWARDED: runRewarded = fbRewarded->ShowReward(); break;
+            case MyRewardedVideoAdsMediation::ADMOBREWARDEDVIDEO: runRewarded = admobrewarded->ShowAdmob(); break;
+            case MyRewardedVideoAdsMediation::UNITYADSREWARDEDVIDEO:
+                runRewarded = unity->ShowRewardedAd("rewardedVideo");
+                break;
+            case MyRewardedVideoAdsMediation::EMPTY: break;  // no network: skipped
         }
         if (runRewarded) return;
     }
@@ -211,17 +208,17 @@ void AdsSequence::LoadRewarded() {
 
 std::shared_ptr<const AdsSequence::Callback> AdsSequence::addRewardedVideoAdCompleted(Callback fn) {
     auto token = std::make_shared<const Callback>(std::move(fn));
-    auto seen = gSubscribers.load();
+    auto seen = completed_.list.load();
     for (;;) {
         auto next = std::make_shared<Subscribers>(*seen);
         next->push_back(token);
-        if (gSubscribers.compare_exchange_weak(seen, std::shared_ptr<const Subscribers>(std::move(next)))) break;
+        if (completed_.list.compare_exchange_weak(seen, std::shared_ptr<const Subscribers>(std::move(next)))) break;
     }
     return token;
 }
 
 void AdsSequence::removeRewardedVideoAdCompleted(const std::shared_ptr<const Callback>& token) {
-    auto seen = gSubscribers.load();
+    auto seen = completed_.list.load();
     for (;;) {
         auto next = std::make_shared<Subscribers>(*seen);
         // The last matching subscription goes, as removing a delegate does.
@@ -230,20 +227,20 @@ void AdsSequence::removeRewardedVideoAdCompleted(const std::shared_ptr<const Cal
                 next->erase(std::next(it).base());
                 break;
             }
-        if (gSubscribers.compare_exchange_weak(seen, std::shared_ptr<const Subscribers>(std::move(next)))) break;
+        if (completed_.list.compare_exchange_weak(seen, std::shared_ptr<const Subscribers>(std::move(next)))) break;
     }
 }
 
 std::shared_ptr<const AdsSequence::Subscribers> AdsSequence::onRewardedVideoAdCompletedEvent() {
-    return gSubscribers.load();
+    return completed_.list.load();
 }
 
 void AdsSequence::clearRewardedVideoAdCompleted() {
-    gSubscribers.store(std::make_shared<const Subscribers>());
+    completed_.list.store(std::make_shared<const Subscribers>());
 }
 
 void AdsSequence::onRewardedVideoAdCompleted() {
-    auto snapshot = gSubscribers.load();
+    auto snapshot = completed_.list.load();
     if (snapshot->empty()) return;
     for (const auto& cb : *snapshot)
         if (cb && *cb) (*cb)();
@@ -285,7 +282,10 @@ void AdsSequence::InspectorInterstitialAdsInit_Withoutnet() {
     for (int s = 0; s < kSlots && validSlot(s); ++s) {
         std::vector<MyInterstitialAdsMediation> list;
         for (int e = 0; e < 4; ++e) {
-            auto v = static_cast<MyInterstitialAdsMediation>(Random::range(0, 5));
+            // Every network but Chartboost (the upper bound is exclusive).
+            auto v = static_cast<MyInterstitialAdsMediation>(
+                Random::range(static_cast<int>(MyInterstitialAdsMediation::FACEBOOKINTERSTITIAL),
+                              static_cast<int>(MyInterstitialAdsMediation::CHARTBOOST)));
             Log::write(enumName(v));
             list.push_back(v);
         }
@@ -303,35 +303,20 @@ void AdsSequence::InspectorNativeAdsInit_Withoutnet() { InspectorNativeAdsInit({
 // ---- identifiers ----
 
 void AdsSequence::AdsIdsInit(const std::vector<std::string>& id) {
-    auto at = [&id](std::size_t p) { return p < id.size() ? id[p] : std::string(); };
-    AdIdList.AdmobInterstitialAdUnitID = at(0);
-    AdIdList.AdmobRewardedVideoAdUnitID = at(1);
-    AdIdList.AdmobNativeAdUnitID = at(3);
-    AdIdList.ApplovinID = at(4);
-    AdIdList.UnityadsAppID = at(5);
-    AdIdList.StartappApplicationId = at(6);
-    AdIdList.FacebookInterstitialUnitId = at(7);
-    AdIdList.FacebookRewardedUnitId = at(8);
-    AdIdList.FacebookNativeId = at(9);
+    for (int slot = 0; slot < kAdIdSlotCount; ++slot)
+        if (auto field = kAdIdSlots[slot].field)
+            AdIdList.*field = static_cast<std::size_t>(slot) < id.size() ? id[slot] : std::string();
     SettingsStore& store = SettingsStore::current();
-    for (std::size_t p = 0; p < id.size(); ++p) store.setString("ID_" + std::to_string(p), id[p]);
+    for (std::size_t p = 0; p < id.size(); ++p) store.setString(adIdKey(static_cast<int>(p)), id[p]);
     Log::write("AdmobInit");
     initAdapters();
 }
 
 void AdsSequence::AdsIdsInit_withoutNet() {
     SettingsStore& store = SettingsStore::current();
-    AdIdList.AdmobInterstitialAdUnitID = store.getString("ID_0");
-    AdIdList.AdmobRewardedVideoAdUnitID = store.getString("ID_1");
-    AdIdList.AdmobNativeAdUnitID = store.getString("ID_3");
-    AdIdList.ApplovinID = store.getString("ID_4");
-    AdIdList.UnityadsAppID = store.getString("ID_5");
-    AdIdList.StartappApplicationId = store.getString("ID_6");
-    AdIdList.FacebookInterstitialUnitId = store.getString("ID_7");
-    AdIdList.FacebookRewardedUnitId = store.getString("ID_8");
-    AdIdList.FacebookNativeId = store.getString("ID_9");
+    for (int slot = 0; slot < kAdIdSlotCount; ++slot)
+        if (auto field = kAdIdSlots[slot].field) AdIdList.*field = store.getString(adIdKey(slot));
     Log::write("AdmobInit");
-    AdIdList.AdmobInterstitialAdUnitID = store.getString("ID_0");
     initAdapters();
 }
 

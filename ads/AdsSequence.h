@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,22 +105,63 @@ struct AdNetworkIDs {
     }
 };
 
-/// The completion event's subscribers as a static field: it reads as how many there are (the
-/// subscribers themselves are code). Writing 0 drops them all; writing the current count keeps them.
-struct RewardedCompletionSubscribers {};
+/// One identifier slot, stored under "ID_<slot>": the remote list's attribute that fills it and the
+/// identifier of `AdIdList` (a network's id for one kind of ad) the hub takes from it. The online
+/// path (the downloaded list) and the offline one (the stored slots) both go by this table.
+struct AdIdSlot {
+    const char* attribute;              // nullptr: the list has none, the slot stays empty
+    std::string AdNetworkIDs::*field;   // nullptr: stored, but nothing uses it
+};
+inline constexpr AdIdSlot kAdIdSlots[] = {
+    {"AdmobInterstitialAdUnitID", &AdNetworkIDs::AdmobInterstitialAdUnitID},
+    {"AdmobRewardedVideoAdUnitID", &AdNetworkIDs::AdmobRewardedVideoAdUnitID},
+    {"AdmobBannerAdUnitID", nullptr},
+    {"AdmobNativeAdUnitID", &AdNetworkIDs::AdmobNativeAdUnitID},
+    {"ApplovinID", &AdNetworkIDs::ApplovinID},
+    {"UnityadsAppID", &AdNetworkIDs::UnityadsAppID},
+    {"StartappApplicationId", &AdNetworkIDs::StartappApplicationId},
+    {"FacebookInterstitialUnitId", &AdNetworkIDs::FacebookInterstitialUnitId},
+    {"FacebookRewardedUnitId", &AdNetworkIDs::FacebookRewardedUnitId},
+    {"FacebookNativeId", &AdNetworkIDs::FacebookNativeId},
+    {"FacebookBannerId", nullptr},
+    {"ChartboostAppID", nullptr},
+    {"ChartboostAppSignature", nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+};
+inline constexpr int kAdIdSlotCount = static_cast<int>(std::size(kAdIdSlots));
+/// The settings-store key of an identifier slot.
+inline std::string adIdKey(int slot) { return "ID_" + std::to_string(slot); }
+
+/// The completion event's subscribers: a list replaced whole by compare-and-swap, so subscribing is
+/// safe from any thread. As a static field it reads as how many there are (the subscribers
+/// themselves are code); writing 0 drops them all, writing the current count keeps them. A copy
+/// holds the list as it was, so a new engine starts with the (empty) list of program start.
+struct RewardedCompletionSubscribers {
+    using Callback = std::function<void()>;
+    using List = std::vector<std::shared_ptr<const Callback>>;
+    std::atomic<std::shared_ptr<const List>> list{std::make_shared<const List>()};
+
+    RewardedCompletionSubscribers() = default;
+    RewardedCompletionSubscribers(const RewardedCompletionSubscribers& o) : list(o.list.load()) {}
+    RewardedCompletionSubscribers& operator=(const RewardedCompletionSubscribers& o) {
+        list.store(o.list.load());
+        return *this;
+    }
+};
 
 template <>
 struct FieldCodec<RewardedCompletionSubscribers> {
-    static void write(const RewardedCompletionSubscribers&, Json& out, WriteContext&);
-    static void read(const Json& j, RewardedCompletionSubscribers&, ReadContext& ctx);
+    static void write(const RewardedCompletionSubscribers& v, Json& out, WriteContext&);
+    static void read(const Json& j, RewardedCompletionSubscribers& v, ReadContext& ctx);
     static const char* typeName() { return "subscribers"; }
 };
 
 class AdsSequence : public Behaviour {
     OVALUNE_COMPONENT(AdsSequence)
 public:
-    using Callback = std::function<void()>;
-    using Subscribers = std::vector<std::shared_ptr<const Callback>>;
+    using Callback = RewardedCompletionSubscribers::Callback;
+    using Subscribers = RewardedCompletionSubscribers::List;
     static constexpr int kSlots = 5;
     static constexpr int kCursorSize = 10;
 
@@ -177,11 +219,14 @@ public:
     void InspectorRewardAdsInit_Withoutnet();
     void InspectorNativeAdsInit_Withoutnet();
 
-    /// `id`: the 15 identifier slots ("ID_0" to "ID_14"); missing slots read as empty.
+    /// `id`: the identifier slots in slot order (see kAdIdSlots); missing slots read as empty.
     void AdsIdsInit(const std::vector<std::string>& id);
     void AdsIdsInit_withoutNet();
 
 private:
+    /// Subscribers of the rewarded-video-completed event; they outlive scenes and hubs.
+    static RewardedCompletionSubscribers completed_;
+
     void initAdapters();
     bool validSlot(int s) const { return s >= 0 && s < static_cast<int>(scenesArray.size()); }
     bool primary_ = false;

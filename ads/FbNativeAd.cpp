@@ -20,8 +20,6 @@ OVALUNE_REGISTER_COMPONENT(FbNativeAd)
 
 Ref<FbNativeAd> FbNativeAd::ins;
 
-OVALUNE_STATIC_RESET([] { FbNativeAd::ins = nullptr; })
-
 namespace {
 void setText(const Ref<Text>& t, const std::string& s) {
     if (Text* label = t.get()) label->text = s;

@@ -15,12 +15,11 @@
 
 namespace ovalune {
 
-OVALUNE_REGISTER_COMPONENT(Reader)
-
 pugi::xml_node Reader::xmlObj;
 std::shared_ptr<pugi::xml_document> Reader::document_;
 
-OVALUNE_STATIC_RESET([] { Reader::xmlObj = pugi::xml_node(); })
+// After the statics: registering takes their initial values.
+OVALUNE_REGISTER_COMPONENT(Reader)
 
 namespace {
 
@@ -36,13 +35,21 @@ std::vector<std::string> splitList(const char* text) {
     return pieces;
 }
 
-// Identifier attributes, in slot order 0..12.
-constexpr const char* kIdAttributes[] = {
-    "AdmobInterstitialAdUnitID",  "AdmobRewardedVideoAdUnitID", "AdmobBannerAdUnitID",
-    "AdmobNativeAdUnitID",        "ApplovinID",                 "UnityadsAppID",
-    "StartappApplicationId",      "FacebookInterstitialUnitId", "FacebookRewardedUnitId",
-    "FacebookNativeId",           "FacebookBannerId",           "ChartboostAppID",
-    "ChartboostAppSignature",
+static_assert(kAdIdSlotCount == Reader::kIdSlots, "Adids holds one entry per identifier slot");
+
+/// Which of the hub's lists a list attribute fills.
+enum class ListKind { Interstitial, Rewarded, Native };
+
+/// The list attributes of an "IDs" element, in document order, and the hub slot each fills.
+struct ListAttr {
+    const char* name;
+    ListKind kind;
+    int slot;
+};
+constexpr ListAttr kLists[] = {
+    {"MainMenu", ListKind::Interstitial, 0},      {"OnSuccess", ListKind::Interstitial, 1},
+    {"OnFailure", ListKind::Interstitial, 2},     {"LoadingScene1", ListKind::Interstitial, 4},
+    {"onReward", ListKind::Rewarded, 3},          {"onNative", ListKind::Native, 3},
 };
 
 }  // namespace
@@ -172,34 +179,25 @@ void Reader::getIDs() {
                        "); the ad list is applied only up to it.");
         };
 
-        struct ListAttr {
-            const char* name;
-            int kind;  // 0 interstitial, 1 rewarded, 2 native
-            int slot;
-        };
-        static constexpr ListAttr kLists[] = {
-            {"MainMenu", 0, 0}, {"OnSuccess", 0, 1},  {"OnFailure", 0, 2},
-            {"LoadingScene1", 0, 4}, {"onReward", 1, 3}, {"onNative", 2, 3},
-        };
         for (const ListAttr& l : kLists) {
             pugi::xml_attribute a = need(l.name);
             if (!a) return stop();
             if (!hub) continue;
             std::vector<std::string> names = splitList(a.value());
-            if (l.kind == 0)
-                hub->InspectorInterstitialAdsInit(names, l.slot);
-            else if (l.kind == 1)
-                hub->InspectorRewardAdsInit(names, l.slot);
-            else
-                hub->InspectorNativeAdsInit(names, l.slot);
+            switch (l.kind) {
+                case ListKind::Interstitial: hub->InspectorInterstitialAdsInit(names, l.slot); break;
+                case ListKind::Rewarded: hub->InspectorRewardAdsInit(names, l.slot); break;
+                case ListKind::Native: hub->InspectorNativeAdsInit(names, l.slot); break;
+            }
         }
 
         pugi::xml_attribute admob = need("AdmobInterstitialAdUnitID");
         if (!admob) return stop();
         Log::write(admob.value());
 
-        for (int slot = 0; slot < static_cast<int>(std::size(kIdAttributes)); ++slot) {
-            pugi::xml_attribute a = need(kIdAttributes[slot]);
+        for (int slot = 0; slot < kAdIdSlotCount; ++slot) {
+            if (!kAdIdSlots[slot].attribute) continue;  // no attribute: the slot stays empty
+            pugi::xml_attribute a = need(kAdIdSlots[slot].attribute);
             if (!a) return stop();
             Adids[slot] = a.value();
         }

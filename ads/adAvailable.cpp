@@ -13,12 +13,6 @@ bool adAvailable::UnityRewardLoaded = false;
 bool adAvailable::AdmobRewardLoaded = false;
 bool adAvailable::FbRewardLoaded = false;
 
-OVALUNE_STATIC_RESET([] {
-    adAvailable::UnityRewardLoaded = false;
-    adAvailable::AdmobRewardLoaded = false;
-    adAvailable::FbRewardLoaded = false;
-})
-
 void adAvailable::statics(Fields& f) {
     f("UnityRewardLoaded", UnityRewardLoaded);
     f("AdmobRewardLoaded", AdmobRewardLoaded);

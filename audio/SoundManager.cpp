@@ -17,8 +17,6 @@ OVALUNE_REGISTER_COMPONENT(SoundManager)
 
 Ref<SoundManager> SoundManager::instance;
 
-OVALUNE_STATIC_RESET([] { SoundManager::instance = nullptr; });
-
 void SoundManager::fields(Fields& f) {
     f("RhymesSound", RhymesSound);
     f("DeliciousVoiceSound", DeliciousVoiceSound);

@@ -40,14 +40,6 @@ int GamePlay::_lvlScore = 0;
 int GamePlay::_countEnemies = 0;
 int GamePlay::_lvlScoreSaved = 0;
 
-OVALUNE_STATIC_RESET([] {
-    GamePlay::instance = nullptr;
-    GamePlay::levelNo = 1;
-    GamePlay::_lvlScore = 0;
-    GamePlay::_countEnemies = 0;
-    GamePlay::_lvlScoreSaved = 0;
-});
-
 namespace {
 
 void setOn(const Ref<GameObject>& g, bool on) {

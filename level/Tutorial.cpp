@@ -12,8 +12,6 @@ OVALUNE_REGISTER_COMPONENT(Tutorial)
 
 Ref<Tutorial> Tutorial::instance;
 
-OVALUNE_STATIC_RESET([] { Tutorial::instance = nullptr; });
-
 namespace {
 void setOn(const Ref<GameObject>& g, bool on) {
     if (GameObject* o = g.get()) o->setActive(on);

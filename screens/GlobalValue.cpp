@@ -44,10 +44,5 @@ void GlobalValue::statics(Fields& f) {
 }
 
 OVALUNE_REGISTER_CLASS(GlobalValue)
-OVALUNE_STATIC_RESET([] {
-    GlobalValue::Coins = "coins";
-    GlobalValue::TotalScore = "TotalScore";
-    GlobalValue::PlayerId = "PlayerIndex";
-})
 
 }  // namespace ovalune

@@ -17,7 +17,6 @@ namespace ovalune {
 OVALUNE_REGISTER_COMPONENT(LevelManger)
 
 Ref<LevelManger> LevelManger::ins;
-OVALUNE_STATIC_RESET([] { LevelManger::ins = nullptr; });
 
 void LevelManger::fields(Fields& f) {
     f("parentFirst", parentFirst);

@@ -23,11 +23,6 @@ OVALUNE_REGISTER_COMPONENT(NewLevelManager)
 Ref<NewLevelManager> NewLevelManager::ins;
 int NewLevelManager::tempCurLvl = 0;
 
-OVALUNE_STATIC_RESET([] {
-    NewLevelManager::ins = nullptr;
-    NewLevelManager::tempCurLvl = 0;
-});
-
 void NewLevelManager::fields(Fields& f) {
     f("parentSecond", parentSecond);
     f("pos", pos);

@@ -34,6 +34,7 @@ std::vector<std::string> ComponentRegistry::names() {
 void StaticResets::add(void (*reset)()) { resets().push_back(reset); }
 
 void StaticResets::runAll() {
+    ClassInfo::restoreAllStatics();
     for (auto r : resets()) r();
 }
 

@@ -34,10 +34,14 @@ public:
 #define OVALUNE_REGISTER_COMPONENT(Class) \
     static const ::ovalune::ComponentRegistry::Registrar<Class> ovaluneRegistrar_##Class;
 
-/// Functions that reset the statics of a class when a new engine starts (tests stay independent).
+/// What a new engine resets before it starts, so that runs (and tests) stay independent.
+/// Class statics need nothing here: every static in a class's `statics(Fields&)` list is copied
+/// when the class registers and put back by runAll. A reset function is only for state that is no
+/// class's static field: caches and bookkeeping private to a file (an asset store, reported-once sets).
 class StaticResets {
 public:
     static void add(void (*reset)());
+    /// Restores every class's statics, then runs the reset functions.
     static void runAll();
     struct Registrar {
         explicit Registrar(void (*reset)()) { StaticResets::add(reset); }
@@ -46,7 +50,7 @@ public:
 
 #define OVALUNE_CONCAT_INNER(a, b) a##b
 #define OVALUNE_CONCAT(a, b) OVALUNE_CONCAT_INNER(a, b)
-/// OVALUNE_STATIC_RESET([] { GamePlay::instance = nullptr; GamePlay::levelNo = 0; });
+/// OVALUNE_STATIC_RESET([] { store() = Store{}; });
 #define OVALUNE_STATIC_RESET(fn) \
     static const ::ovalune::StaticResets::Registrar OVALUNE_CONCAT(ovaluneStaticReset_, __LINE__){fn};
 

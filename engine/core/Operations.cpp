@@ -58,7 +58,36 @@ void ClassInfo::extend(std::string_view name, const OperationTable& ops, void (*
         slot->name = name;
     }
     slot->operations.merge(ops);
-    if (staticsFn) slot->statics.push_back(staticsFn);
+    if (!staticsFn) return;
+    slot->statics.push_back(staticsFn);
+    // Registration runs before any engine does: what the statics hold now is their initial state.
+    class Snapshot final : public Fields {
+      public:
+        explicit Snapshot(std::vector<StaticSnapshot>& out) : out_(out) {}
+
+      protected:
+        void visit(const char* name, void* value, const FieldType& type) override {
+            out_.push_back({name, value, &type, type.copy ? type.copy(value) : nullptr});
+        }
+
+      private:
+        std::vector<StaticSnapshot>& out_;
+    } snapshot(slot->snapshots_);
+    staticsFn(snapshot);
+}
+
+void ClassInfo::restoreAllStatics() {
+    for (auto& [name, info] : classes())
+        for (const StaticSnapshot& s : info->snapshots_)
+            if (s.initial) s.type->assign(s.value, s.initial.get());
+}
+
+std::vector<std::string> ClassInfo::staticsWithoutSnapshot() {
+    std::vector<std::string> out;
+    for (auto& [name, info] : classes())
+        for (const StaticSnapshot& s : info->snapshots_)
+            if (!s.initial) out.push_back(name + "." + s.name);
+    return out;
 }
 
 }  // namespace ovalune

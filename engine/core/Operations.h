@@ -18,6 +18,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -251,6 +252,11 @@ class ClassInfo {
 
     /// The class registered as `name`, or nullptr.
     static const ClassInfo* find(std::string_view name);
+    /// Puts every registered static of every class back to the value it had when its class was
+    /// registered (program start). A new engine does this first, so runs stay independent.
+    static void restoreAllStatics();
+    /// "Class.field" for each registered static whose type cannot be copied, hence not restored.
+    static std::vector<std::string> staticsWithoutSnapshot();
     /// Registers what T declares: `static void operations(Operations<T>&)` and
     /// `static void statics(Fields&)`. Components get this from OVALUNE_REGISTER_COMPONENT.
     template <class T>
@@ -271,6 +277,15 @@ class ClassInfo {
     }
 
   private:
+    /// One static as it was at registration.
+    struct StaticSnapshot {
+        std::string name;
+        void* value = nullptr;
+        const FieldType* type = nullptr;
+        std::shared_ptr<void> initial;  // null when the type cannot be copied
+    };
+    std::vector<StaticSnapshot> snapshots_;
+
     static void extend(std::string_view name, const OperationTable& ops, void (*statics)(Fields&));
 };
 

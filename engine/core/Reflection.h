@@ -7,6 +7,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -70,6 +71,10 @@ struct FieldType {
     void (*write)(const void* value, Json& out, WriteContext& ctx);
     void (*read)(const Json& in, void* value, ReadContext& ctx);
     const char* (*typeName)();
+    /// A copy of the value, and putting a copy back: how statics return to their initial values.
+    /// Both are null for a type that cannot be copied.
+    std::shared_ptr<void> (*copy)(const void* value);
+    void (*assign)(void* value, const void* from);
 };
 
 template <class T, class Enable = void>
@@ -77,10 +82,22 @@ struct FieldCodec;
 
 template <class T>
 const FieldType& fieldTypeOf() {
+    using Copy = std::shared_ptr<void> (*)(const void*);
+    using Assign = void (*)(void*, const void*);
+    static constexpr bool copyable = std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>;
     static const FieldType t{
         [](const void* v, Json& out, WriteContext& ctx) { FieldCodec<T>::write(*static_cast<const T*>(v), out, ctx); },
         [](const Json& in, void* v, ReadContext& ctx) { FieldCodec<T>::read(in, *static_cast<T*>(v), ctx); },
-        [] { return FieldCodec<T>::typeName(); }};
+        [] { return FieldCodec<T>::typeName(); },
+        copyable ? Copy([](const void* v) -> std::shared_ptr<void> {
+            if constexpr (copyable) return std::make_shared<T>(*static_cast<const T*>(v));
+            else return nullptr;
+        })
+                 : nullptr,
+        copyable ? Assign([](void* v, const void* from) {
+            if constexpr (copyable) *static_cast<T*>(v) = *static_cast<const T*>(from);
+        })
+                 : nullptr};
     return t;
 }
 
@@ -249,6 +266,20 @@ struct FieldCodec<E> {
         v = static_cast<E>(*value);
     }
     static const char* typeName() { return "enum"; }
+};
+
+/// A slot the game fills with code: reads as null when empty and as "code" when filled; only null
+/// can be written (it empties the slot).
+template <class R, class... A>
+struct FieldCodec<std::function<R(A...)>> {
+    static void write(const std::function<R(A...)>& v, Json& out, WriteContext&) {
+        out = v ? Json("code") : Json(nullptr);
+    }
+    static void read(const Json& j, std::function<R(A...)>& v, ReadContext& ctx) {
+        if (!j.is_null()) failType(j, ctx, "null (a filled slot is code)");
+        v = nullptr;
+    }
+    static const char* typeName() { return "callback"; }
 };
 
 /// Fixed-size float tuples: vectors, colours and quaternions.

@@ -15,7 +15,6 @@ OVALUNE_REGISTER_COMPONENT(SoundEffectPlayer)
 namespace {
 Ref<SoundEffectPlayer> current;
 }
-OVALUNE_STATIC_RESET([] { current = nullptr; });
 
 void SoundEffectPlayer::fields(Fields& f) {
     f("sounds", sounds);

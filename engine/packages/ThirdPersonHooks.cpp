@@ -2,6 +2,7 @@
 #include "engine/packages/ThirdPersonHooks.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Reflection.h"
 
 namespace ovalune {
 
@@ -19,6 +20,14 @@ void ThirdPersonHooks::clear() {
     enemyDied = nullptr;
 }
 
-OVALUNE_STATIC_RESET([] { ThirdPersonHooks::clear(); });
+void ThirdPersonHooks::statics(Fields& f) {
+    f("showActionButton", showActionButton);
+    f("hideActionButton", hideActionButton);
+    f("performAction", performAction);
+    f("levelFailed", levelFailed);
+    f("enemyDied", enemyDied);
+}
+
+OVALUNE_REGISTER_CLASS(ThirdPersonHooks)
 
 }  // namespace ovalune

@@ -7,6 +7,7 @@
 
 namespace ovalune {
 
+class Fields;
 class TriggerAction;
 class AICharacter;
 
@@ -27,6 +28,7 @@ struct ThirdPersonHooks {
     static std::function<void(AICharacter& enemy)> enemyDied;
 
     static void clear();
+    static void statics(Fields& f);
 };
 
 }  // namespace ovalune

@@ -11,7 +11,8 @@
 namespace ovalune {
 
 bool Physics2D::queriesHitTriggers = true;
-OVALUNE_STATIC_RESET([] { Physics2D::queriesHitTriggers = true; });
+void Physics2D::statics(Fields& f) { f("queriesHitTriggers", queriesHitTriggers); }
+OVALUNE_REGISTER_CLASS(Physics2D)
 
 namespace {
 

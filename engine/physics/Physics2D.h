@@ -11,6 +11,8 @@
 
 namespace ovalune {
 
+class Fields;
+
 /// What a 2D ray met; reads false when it met nothing.
 struct RaycastHit2D {
     Ref<Collider2D> collider;
@@ -35,6 +37,7 @@ public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     static bool queriesHitTriggers;  // back to true when an engine starts
+    static void statics(Fields& f);
 
     /// Units/s², (0, -9.81) unless set.
     static glm::vec2 gravity();

@@ -12,10 +12,6 @@ namespace ovalune::test {
 int ScenarioProbe::sCount = 0;
 std::string ScenarioProbe::sName = "probe";
 OVALUNE_REGISTER_COMPONENT(ScenarioProbe)
-OVALUNE_STATIC_RESET([] {
-    ScenarioProbe::sCount = 0;
-    ScenarioProbe::sName = "probe";
-})
 
 // A subclass takes over its base's operations and replaces one of them.
 class ScenarioProbeChild : public ScenarioProbe {
@@ -38,7 +34,6 @@ struct ProbeSettings {
 };
 float ProbeSettings::volume = 0.5f;
 OVALUNE_REGISTER_CLASS(ProbeSettings)
-OVALUNE_STATIC_RESET([] { ProbeSettings::volume = 0.5f; })
 
 namespace {
 
