@@ -4,6 +4,7 @@
 
 #include "ads/AdsSequence.h"
 #include "ads/FacebookInit.h"
+#include "ads/Reader.h"
 #include "app/FieldPath.h"
 #include "app/ScenarioOperations.h"
 #include "tests/ads/AdsTestSupport.h"
@@ -184,6 +185,19 @@ TEST_F(AdsFixture, CompletionEventSubscribers) {
     hub->onRewardedVideoAdCompleted();
     EXPECT_EQ(calls, (std::vector<int>{1, 2, 2}));
     AdsSequence::removeRewardedVideoAdCompleted(b);
+}
+
+TEST_F(AdsFixture, NewEngineForgetsTheAdStatics) {
+    AdsSequence::addRewardedVideoAdCompleted([] {});
+    ReadContext ctx;
+    FieldCodec<pugi::xml_node>::read(Json(R"(<Ads><IDs MainMenu="UNITYADS"/></Ads>)"), Reader::xmlObj, ctx);
+    AdsSequence::initialize = true;
+    ASSERT_TRUE(Reader::xmlObj);
+    start();
+    EXPECT_TRUE(AdsSequence::onRewardedVideoAdCompletedEvent()->empty());
+    EXPECT_FALSE(Reader::xmlObj) << "the last run's ad list is still there";
+    EXPECT_FALSE(AdsSequence::initialize);
+    EXPECT_EQ(AdsSequence::instance, nullptr);
 }
 
 TEST_F(AdsFixture, FacebookShowAfterReCreationWaitsForTheNewLoad) {
