@@ -314,6 +314,7 @@ void ClipBindings::write(const Value& v) {
         case Kind::Number:
         case Kind::Step: {
             if (!b.component || (b.kind == Kind::Step && !v.step)) return;
+            ++fieldWrites_;
             ReadContext ctx;
             try {
                 if (b.kind == Kind::Step) {

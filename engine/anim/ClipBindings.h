@@ -15,6 +15,9 @@ namespace ovalune {
 
 class ClipBindings {
 public:
+    /// Counts the component fields written by curves: caches that cannot see such a write (the
+    /// UI layout) compare it.
+    static std::uint64_t fieldWrites() { return fieldWrites_; }
     enum class Kind : std::uint8_t { Position, Rotation, Scale, Active, Number, Step, Enabled };
 
     struct Binding {
@@ -62,6 +65,9 @@ private:
         std::vector<Binding> bindings;
     };
     std::map<const AnimationClip*, Entry> cache_;
+
+private:
+    static inline std::uint64_t fieldWrites_ = 0;
 };
 
 /// Logs `line` the first time `key` comes up in this run: problems that would repeat every

@@ -15,13 +15,17 @@ namespace ovalune {
 OVALUNE_REGISTER_COMPONENT(Transform)
 
 void Transform::fields(Fields& f) {
+    touch();  // a visit may write the placement (loading, `set`, instantiate)
     f("localPosition", localPosition_);
     f("localRotation", localRotation_);
     f("localScale", localScale_);
 }
 
 glm::vec3 Transform::localEulerAngles() const { return Mathf::eulerAngles(localRotation_); }
-void Transform::setLocalEulerAngles(glm::vec3 d) { localRotation_ = Mathf::euler(d); }
+void Transform::setLocalEulerAngles(glm::vec3 d) {
+    localRotation_ = Mathf::euler(d);
+    touch();
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -37,6 +41,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(glm::vec3 p) {
     localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p;
+    touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -46,6 +51,7 @@ glm::quat Transform::rotation() const {
 void Transform::setRotation(glm::quat q) {
     q = glm::normalize(q);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    touch();
 }
 
 glm::vec3 Transform::eulerAngles() const { return Mathf::eulerAngles(rotation()); }
@@ -70,17 +76,19 @@ void Transform::translate(glm::vec3 d, Space space) {
 
 void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
     glm::quat r = Mathf::euler(eulerDegrees);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * r);
-    else
+        touch();
+    } else
         setRotation(r * rotation());
 }
 
 void Transform::rotate(glm::vec3 axis, float degrees, Space space) {
     glm::quat r = Mathf::angleAxis(degrees, axis);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * r);
-    else
+        touch();
+    } else
         setRotation(r * rotation());
 }
 
@@ -177,6 +185,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         r.erase(std::remove(r.begin(), r.end(), &g), r.end());
     }
     parent_ = newParent;
+    touch();
     if (newParent) {
         newParent->children_.push_back(this);
         // Children live in their parent's scene.
@@ -198,6 +207,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
         glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
+        touch();
         localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
     }
 

@@ -1,6 +1,8 @@
 // Transform: position, rotation and scale of an object, and its place among parent and children.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -19,11 +21,20 @@ class Transform final : public Component {
 
     // Local placement (relative to the parent).
     glm::vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    void setLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        touch();
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(glm::quat q) {
+        localRotation_ = glm::normalize(q);
+        touch();
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void setLocalScale(glm::vec3 s) { localScale_ = s; }
+    void setLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        touch();
+    }
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
 
@@ -78,11 +89,29 @@ class Transform final : public Component {
     /// "/Root/Child/..." from the scene root.
     std::string path() const;
 
+    // Change stamps: caches of world poses (physics worlds, layout) compare these instead of the
+    // poses themselves, so what stands still costs nothing.
+    /// Stamp of the last change of this transform's local placement or parent.
+    std::uint64_t stamp() const { return stamp_; }
+    /// The newest stamp on the chain up to the root: it moves whenever the world pose may have.
+    std::uint64_t worldStamp() const {
+        std::uint64_t s = stamp_;
+        for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
+        return s;
+    }
+    /// The newest stamp of any transform: unchanged means nothing has moved anywhere.
+    static std::uint64_t latestStamp() { return clock_; }
+
 private:
     friend class GameObject;
     friend class Engine;
     friend class ContentBuilder;
 
+    void touch() { stamp_ = ++clock_; }
+
+    // Monotonic across engines, so a stamp never repeats and nothing needs resetting.
+    static inline std::uint64_t clock_ = 0;
+    std::uint64_t stamp_ = ++clock_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};

@@ -21,7 +21,10 @@ Collider::~Collider() {
     if (system_) system_->remove(*this);
 }
 
-void Collider::fields(Fields& f) { f("isTrigger", isTrigger); }
+void Collider::fields(Fields& f) {
+    ++edits_;
+    f("isTrigger", isTrigger);
+}
 
 void Collider::OnEnable() {
     if (Physics3DSystem* s = Physics3DSystem::current()) s->add(*this);

@@ -95,6 +95,9 @@ private:
     Physics3DSystem* system_ = nullptr;  // set while registered
     int index_ = -1;                     // slot in the system's list
     std::uint64_t serial_;
+    // Bumped by every visit of a collider's fields (loading, `set`, animation binding), which may
+    // change a shape without touching a transform.
+    static inline std::uint64_t edits_ = 0;
     // Every Rigidbody that comes or goes bumps Rigidbody::changes(), so while the stamp and the
     // parent match, the pointer found then is still the answer (and still alive).
     mutable Rigidbody* attached_ = nullptr;

@@ -147,6 +147,7 @@ std::string Collider2D::num(float v) {
 }
 
 void Collider2D::fields(Fields& f) {
+    ++edits_;
     f("isTrigger", isTrigger);
     f("offset", offset);
     f("friction", friction);

@@ -1,6 +1,7 @@
 // Collider2D: the base of the 2D shapes that take part in contacts, triggers, queries and pointer hits.
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -76,6 +77,11 @@ private:
     glm::vec3 pushedPos_{0};     // own body: the transform pose last given to it
     glm::quat pushedRot_{1, 0, 0, 0};
     float z_ = 0;                // world z of the object at the last sync
+    std::uint64_t syncedStamp_ = 0;
+    bool syncedTrigger_ = false;  // isTrigger at the last sync (code may switch it directly)  // the transform chain's stamp at the last sync; 0: not synced
+    // Bumped by every visit of a collider's fields (loading, `set`, animation binding), which may
+    // change a shape without touching a transform.
+    static inline std::uint64_t edits_ = 0;
     int index_ = -1;             // slot in the system's list; -1: not registered
     bool reported_ = false;      // the current degenerate shape has been logged
 };

@@ -18,14 +18,7 @@
 namespace ovalune {
 
 namespace {
-
 Physics2DSystem* active = nullptr;
-
-const bool registered = [] {
-    Engine::registerSystem([]() -> std::unique_ptr<EngineSystem> { return std::make_unique<Physics2DSystem>(); },
-                           SystemOrder::Physics);
-    return true;
-}();
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
@@ -84,7 +77,6 @@ void addUnique(std::vector<Collider2D*>& out, Collider2D* c) {
 }  // namespace
 
 Physics2DSystem::Physics2DSystem() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
-    (void)registered;
     // Bodies never sleep: a static trigger moved by code onto a sleeping body would go unseen.
     world_->SetAllowSleeping(false);
     active = this;
@@ -123,7 +115,9 @@ void Physics2DSystem::add(Collider2D& c) {
     c.key_.clear();
     c.attached_ = nullptr;
     c.reported_ = false;
+    c.syncedStamp_ = 0;
     attachDirty_ = true;
+    collidersDirty_ = true;
 }
 
 void Physics2DSystem::remove(Collider2D& c) {
@@ -187,6 +181,8 @@ void Physics2DSystem::detach(Collider2D& c) {
     if (c.attached_) c.attached_->massDirty_ = true;
     c.body_ = nullptr;
     c.key_.clear();
+    c.syncedStamp_ = 0;
+    collidersDirty_ = true;
 }
 
 // ---------------------------------------------------------------- sync
@@ -204,9 +200,29 @@ void Physics2DSystem::sync() {
         }
     }
     for (Rigidbody2D* rb : bodies_) syncBody(*rb);
-    zMin_ = std::numeric_limits<float>::max();
-    zMax_ = std::numeric_limits<float>::lowest();
-    for (Collider2D* c : colliders_) syncCollider(*c);
+    // Colliders follow their transforms' change stamps: with nothing moved, added or edited
+    // since the last sync there is nothing to copy.
+    bool edited = Collider2D::edits_ != syncedEdits_;
+    if (collidersDirty_ || anyDegenerate_ || edited || Transform::latestStamp() != syncedClock_) {
+        syncedClock_ = Transform::latestStamp();
+        syncedEdits_ = Collider2D::edits_;
+        collidersDirty_ = false;
+        anyDegenerate_ = false;
+        zMin_ = std::numeric_limits<float>::max();
+        zMax_ = std::numeric_limits<float>::lowest();
+        for (Collider2D* c : colliders_) {
+            std::uint64_t stamp = c->transform().worldStamp();
+            if (edited || c->syncedStamp_ == 0 || stamp > c->syncedStamp_ || !c->simulated() ||
+                c->isTrigger != c->syncedTrigger_) {
+                syncCollider(*c);
+                c->syncedStamp_ = stamp;
+                c->syncedTrigger_ = c->isTrigger;
+                anyDegenerate_ = anyDegenerate_ || !c->simulated();
+            }
+            zMin_ = std::min(zMin_, c->z_);
+            zMax_ = std::max(zMax_, c->z_);
+        }
+    }
     for (Rigidbody2D* rb : bodies_)
         if (rb->massDirty_) updateMass(*rb);
 }
@@ -288,8 +304,6 @@ void Physics2DSystem::syncCollider(Collider2D& c) {
         toBody = scale2(t.lossyScale());
         c.z_ = p.z;
     }
-    zMin_ = std::min(zMin_, c.z_);
-    zMax_ = std::max(zMax_, c.z_);
 
     std::vector<float>& key = scratchKey_;
     key.clear();
@@ -354,7 +368,8 @@ void Physics2DSystem::step(float dt) {
         }
     // Before the step, at the poses Box2D's narrow phase sees in it.
     findKinematicOverlaps();
-    world_->Step(dt_, kVelocityIterations, kPositionIterations);
+    // Without a body nothing moves and nothing can touch; Box2D would still walk every static body.
+    if (!bodies_.empty()) world_->Step(dt_, kVelocityIterations, kPositionIterations);
     for (b2Contact* k = world_->GetContactList(); k; k = k->GetNext()) {
         if (!k->IsTouching()) continue;
         b2Fixture* fa = k->GetFixtureA();

@@ -129,6 +129,12 @@ private:
     bool delivering_ = false;
     std::vector<float> scratchKey_;
     float zMin_ = 0, zMax_ = 0;  // world z range of the colliders at the last sync
+    // What the last sync saw: when no transform moved, no collider was added, re-attached or
+    // edited since, the colliders are skipped as a whole.
+    std::uint64_t syncedClock_ = 0;
+    std::uint64_t syncedEdits_ = 0;
+    bool collidersDirty_ = true;
+    bool anyDegenerate_ = false;  // such a collider is re-checked at every sync (its sprite may come)
 };
 
 }  // namespace ovalune

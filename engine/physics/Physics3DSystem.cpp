@@ -22,14 +22,7 @@ struct ColliderAccess {
 };
 
 namespace {
-
 Physics3DSystem* currentSystem = nullptr;
-
-const bool registered = [] {
-    Engine::registerSystem([]() -> std::unique_ptr<EngineSystem> { return std::make_unique<Physics3DSystem>(); },
-                           SystemOrder::Physics);
-    return true;
-}();
 
 // Contacts this close count as touching (Bullet keeps points a little apart as well).
 constexpr float kTouching = 1e-4f;
@@ -135,12 +128,15 @@ void Physics3DSystem::add(Collider& c) {
     // just after addComponent count and a default that is about to change is not reported.
     c.system_ = this;
     c.index_ = static_cast<int>(colliders_.size());
+    c.body_->syncedStamp = 0;
     colliders_.push_back(&c);
+    collidersDirty_ = true;
 }
 
 void Physics3DSystem::remove(Collider& c) {
     if (c.system_ != this) return;
     ColliderBody& b = *c.body_;
+    if (b.inWorld && b.kind != BodyKind::Static) --movers_;
     if (b.inWorld) world_->removeCollisionObject(&b.object);
     b.inWorld = false;
     std::size_t i = static_cast<std::size_t>(c.index_);
@@ -160,10 +156,35 @@ void Physics3DSystem::remove(Rigidbody& r) { std::erase(rigidbodies_, &r); }
 // ---------------------------------------------------------------- sync
 
 void Physics3DSystem::sync() {
-    for (Collider* c : colliders_) sync(*c);
+    // A Rigidbody that came, went or changed kind changes how its colliders are simulated.
+    std::uint64_t bodies = Rigidbody::changes();
+    for (const Rigidbody* r : rigidbodies_) bodies = bodies * 31 + (r->isKinematic ? 2 : 1);
+    bool all = Collider::edits_ != syncedEdits_ || bodies != syncedBodies_;
+    if (!all && !collidersDirty_ && !anyDegenerate_ && Transform::latestStamp() == syncedClock_) return;
+    syncedClock_ = Transform::latestStamp();
+    syncedEdits_ = Collider::edits_;
+    syncedBodies_ = bodies;
+    collidersDirty_ = false;
+    anyDegenerate_ = false;
+    for (Collider* c : colliders_) {
+        ColliderBody& b = *c->body_;
+        std::uint64_t stamp = b.transform->worldStamp();
+        if (all || b.syncedStamp == 0 || stamp > b.syncedStamp || !b.shape || c->isTrigger != b.trigger) {
+            anyDegenerate_ = !sync(*c) || anyDegenerate_;
+            b.syncedStamp = stamp;
+        }
+    }
 }
 
 bool Physics3DSystem::sync(Collider& c) {
+    ColliderBody& b = *c.body_;
+    bool moving = b.inWorld && b.kind != BodyKind::Static;
+    bool ok = build(c);
+    movers_ += (b.inWorld && b.kind != BodyKind::Static) - moving;
+    return ok;
+}
+
+bool Physics3DSystem::build(Collider& c) {
     ColliderBody& b = *c.body_;
     Collider::Pose pose = Collider::worldPose(*b.transform);
     Collider::ShapeKey key = c.shapeKey(pose.scale);
@@ -243,9 +264,14 @@ void Physics3DSystem::fixedStep() {
     integrate(Time::fixedDeltaTime());
     if (colliders_.empty() && pairs_.empty()) return;
     sync();
-    world_->performDiscreteCollisionDetection();
-    std::map<PairKey, Pair> now = touchingPairs();
-    resolveDynamic();
+    std::map<PairKey, Pair> now;
+    // Only pairs with a moving side are ever wanted; without one Bullet would still visit every
+    // static collider.
+    if (movers_ > 0) {
+        world_->performDiscreteCollisionDetection();
+        now = touchingPairs();
+        resolveDynamic();
+    }
     std::map<PairKey, Pair> before = std::move(pairs_);
     pairs_ = now;
     deliver(before, now);
@@ -347,7 +373,6 @@ std::map<Physics3DSystem::PairKey, Physics3DSystem::Pair> Physics3DSystem::touch
 }
 
 namespace {
-
 enum class Phase { Enter, Stay, Exit };
 
 // Every component of the receiving collider's object, and of its rigidbody's object when that
@@ -425,7 +450,6 @@ void Physics3DSystem::deliver(const std::map<PairKey, Pair>& before, const std::
 // ---------------------------------------------------------------- queries
 
 namespace {
-
 struct RayCallback final : btCollisionWorld::RayResultCallback {
     struct Raw {
         float fraction;
@@ -539,7 +563,6 @@ std::vector<RaycastHit> Physics3DSystem::raycast(const Ray& ray, float maxDistan
 }
 
 namespace {
-
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     const Physics3DSystem::Filter& filter;
     const btCollisionObject* probe;
@@ -575,7 +598,6 @@ std::vector<Collider*> Physics3DSystem::overlap(btCollisionShape& shape, glm::ve
 }
 
 namespace {
-
 struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
     const Collider& self;
     btVector3 direction;

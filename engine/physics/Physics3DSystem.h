@@ -45,6 +45,7 @@ struct ColliderBody {
     bool trigger = false;
     glm::vec3 position{0};  // pose given to the world (shape centre)
     glm::quat rotation{1, 0, 0, 0};
+    std::uint64_t syncedStamp = 0;  // the transform chain's stamp at the last sync; 0: not synced
 };
 
 /// Each fixed step: kinematic moves and the simple dynamics, the world synced with every
@@ -111,6 +112,8 @@ private:
     using PairKey = std::tuple<std::uint64_t, std::uint64_t, bool>;
 
     void insert(Collider& c);
+    /// Brings one collider's shape and pose into the world; false when its shape is degenerate.
+    bool build(Collider& c);
     void integrate(float dt);
     void resolveDynamic();
     std::map<PairKey, Pair> touchingPairs();
@@ -124,6 +127,14 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> rigidbodies_;
     std::map<PairKey, Pair> pairs_;
+    // What the last sync saw: with no transform moved, no collider added or edited and the
+    // rigidbodies as they were, the colliders are skipped as a whole.
+    std::uint64_t syncedClock_ = 0;
+    std::uint64_t syncedEdits_ = 0;
+    std::uint64_t syncedBodies_ = 0;
+    bool collidersDirty_ = true;
+    bool anyDegenerate_ = false;
+    int movers_ = 0;  // colliders in the world that are not static: without one nothing can touch
 };
 
 }  // namespace ovalune

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/anim/ClipBindings.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/LiveList.h"
 #include "engine/core/Mathf.h"
@@ -18,6 +19,7 @@ namespace ovalune {
 OVALUNE_REGISTER_COMPONENT(Canvas)
 
 void Canvas::fields(Fields& f) {
+    layoutChanged();  // a visit may write them
     f("renderMode", renderMode);
     f("worldCamera", worldCamera);
     f("planeDistance", planeDistance);
@@ -25,8 +27,14 @@ void Canvas::fields(Fields& f) {
     f("overrideSorting", overrideSorting);
 }
 
-void Canvas::OnEnable() { LiveList<Canvas>::add(this); }
-void Canvas::OnDisable() { LiveList<Canvas>::remove(this); }
+void Canvas::OnEnable() {
+    LiveList<Canvas>::add(this);
+    layoutChanged();
+}
+void Canvas::OnDisable() {
+    LiveList<Canvas>::remove(this);
+    layoutChanged();
+}
 
 void Canvas::Awake() {
     if (!getComponent<RectTransform>()) gameObject().addComponent<RectTransform>();
@@ -126,6 +134,42 @@ bool Canvas::driveRoot(RectTransform& rt) const {
     rt.written_ = rt.anchoredPosition_;
     rt.synced_ = true;
     return true;
+}
+
+std::uint64_t Canvas::layoutKey() const {
+    // FNV-1a over the values; a key of 0 is kept for "never laid out".
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const auto& v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        for (std::size_t i = 0; i < sizeof v; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(Transform::latestStamp());
+    mix(layoutEdits_);
+    mix(ClipBindings::fieldWrites());
+    mix(Screen::width());
+    mix(Screen::height());
+    mix(renderMode);
+    mix(planeDistance);
+    if (const CanvasScaler* cs = getComponent<CanvasScaler>(); cs && cs->isEnabled()) {
+        mix(cs->uiScaleMode);
+        mix(cs->scaleFactor);
+        mix(cs->referenceResolution);
+        mix(cs->matchWidthOrHeight);
+    }
+    if (const Camera* cam = eventCamera()) {
+        mix(cam->orthographic);
+        mix(cam->orthographicSize);
+        mix(cam->fieldOfView);
+        mix(cam->pixelRect());
+    }
+    return h ? h : 1;
+}
+
+void Canvas::updateLayoutIfChanged() const {
+    std::uint64_t key = layoutKey();
+    if (key == laidOutKey_) return;
+    updateLayout();
+    laidOutKey_ = layoutKey();  // the pass itself may have moved transforms
 }
 
 void Canvas::updateLayout() const {

@@ -8,6 +8,7 @@
 // rectangle in the world, seen through worldCamera (the main camera when unset).
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -56,11 +57,22 @@ class Canvas : public Behaviour {
 
     /// Brings every rectangle below this canvas, and their Transforms, up to date with the layout.
     void updateLayout() const;
+    /// Lays out like updateLayout, but only when something the layout reads may have changed
+    /// since this canvas was last laid out: a transform, a rectangle, a text, the screen, the
+    /// canvas's scaler or camera, an activation or an animated field.
+    void updateLayoutIfChanged() const;
+    /// Bumped by everything that changes a layout without moving a transform.
+    static void layoutChanged() { ++layoutEdits_; }
 
 private:
     friend class RectTransform;
     /// Places a screen-space root's rectangle and Transform; false for world space.
     bool driveRoot(RectTransform& rt) const;
+    /// Everything outside the rectangles that this root's layout reads, in one number.
+    std::uint64_t layoutKey() const;
+
+    static inline std::uint64_t layoutEdits_ = 0;
+    mutable std::uint64_t laidOutKey_ = 0;  // layoutKey() at the last layout pass; 0: never
 };
 
 }  // namespace ovalune

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/ui/Canvas.h"
 #include "engine/core/Mathf.h"
 
 namespace ovalune {
@@ -11,6 +12,7 @@ namespace ovalune {
 OVALUNE_REGISTER_COMPONENT(CanvasScaler)
 
 void CanvasScaler::fields(Fields& f) {
+    Canvas::layoutChanged();  // a visit may write them
     f("uiScaleMode", uiScaleMode);
     f("scaleFactor", scaleFactor);
     f("referenceResolution", referenceResolution);

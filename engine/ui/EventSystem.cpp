@@ -19,14 +19,7 @@
 namespace ovalune {
 
 namespace {
-
 EventSystem* active = nullptr;
-
-const bool registered = [] {
-    Engine::registerSystem([]() -> std::unique_ptr<EngineSystem> { return std::make_unique<EventSystem>(); },
-                           SystemOrder::UI);
-    return true;
-}();
 
 struct Candidate {
     Graphic* graphic;
@@ -96,7 +89,6 @@ Component* dragHandler(GameObject* g) {
 }  // namespace
 
 EventSystem::EventSystem() {
-    (void)registered;
     active = this;
 }
 
@@ -245,7 +237,7 @@ void EventSystem::render() {
     // Copied: a layout pass may switch canvases on or off.
     std::vector<Canvas*> canvases = LiveList<Canvas>::items();
     for (Canvas* c : canvases)
-        if (c->isRootCanvas()) c->updateLayout();
+        if (c->isRootCanvas()) c->updateLayoutIfChanged();
 }
 
 void EventSystem::sceneUnloaded() {

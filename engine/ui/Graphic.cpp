@@ -6,7 +6,11 @@
 
 namespace ovalune {
 
+void Graphic::OnEnable() { Canvas::layoutChanged(); }
+void Graphic::OnDisable() { Canvas::layoutChanged(); }
+
 void Graphic::fields(Fields& f) {
+    Canvas::layoutChanged();  // a visit may write them
     f("color", color);
     f("raycastTarget", raycastTarget);
     f("fadeAlpha", fadeAlpha_);

@@ -19,6 +19,9 @@ class Graphic : public Behaviour {
     bool raycastTarget = true;  // hit by the pointer; hits stop at the topmost target
 
     void fields(Fields& f) override;
+    /// Showing or hiding an element may need its canvas laid out again.
+    void OnEnable() override;
+    void OnDisable() override;
     /// Adds a RectTransform when the object has none: a graphic always has a rectangle.
     void Awake() override;
 

@@ -12,6 +12,7 @@ namespace ovalune {
 OVALUNE_REGISTER_COMPONENT(RectTransform)
 
 void RectTransform::fields(Fields& f) {
+    Canvas::layoutChanged();  // a visit may write them
     f("anchorMin", anchorMin_);
     f("anchorMax", anchorMax_);
     f("anchoredPosition", anchoredPosition_);

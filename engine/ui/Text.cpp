@@ -2,6 +2,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/ui/Canvas.h"
 
 namespace ovalune {
 
@@ -11,6 +12,7 @@ OVALUNE_REGISTER_COMPONENT(Text)
 Text::Text() { color = Color{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f}; }
 
 void Text::fields(Fields& f) {
+    Canvas::layoutChanged();  // a visit may write them
     Graphic::fields(f);
     f("text", text);
     f("font", font);
