@@ -1,15 +1,41 @@
 // ProgressFile: the progress record in its binary file.
 #include "screens/ProgressFile.h"
 
+#include <ctime>
+#include <system_error>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Operations.h"
+#include "engine/core/Reflection.h"
 #include "engine/io/Application.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/NrbfSerializer.h"
 
 namespace ovalune {
 
+OVALUNE_REGISTER_CLASS(ProgressFile)
+OVALUNE_STATIC_RESET([] { ProgressFile::damagedInPlace.clear(); })
+
+void ProgressFile::statics(Fields& f) { f("damagedInPlace", damagedInPlace); }
+
 namespace {
 // A progress file of even many thousand levels stays far below this.
 constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+
+bool somethingAt(const std::filesystem::path& p) {
+    std::error_code ec;
+    // symlink_status: a dangling link is something in the way too.
+    return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
 }  // namespace
 
 std::filesystem::path ProgressFile::path() { return Application::persistentDataPath() + "/LevelData.dat"; }
@@ -37,11 +63,50 @@ std::string ProgressFile::encode(const LevelDataNew& data, const char* className
 }
 
 bool ProgressFile::save(const LevelDataNew& data, const char* className, std::string* error) {
-    return writeFileAtomic(path(), encode(data, className), error);
+    const std::filesystem::path file = path();
+    if (!damagedInPlace.empty() && damagedInPlace == file.string()) {
+        std::string why;
+        if (!keepDamaged(&why)) {
+            if (error) *error = "the damaged " + file.string() + " is still in the way and cannot be moved aside: " + why;
+            return false;
+        }
+    }
+    return writeFileAtomic(file, encode(data, className), error);
+}
+
+std::optional<std::filesystem::path> ProgressFile::keepDamaged(std::string* error) {
+    const std::filesystem::path file = path();
+    auto refuse = [&](std::string why) -> std::optional<std::filesystem::path> {
+        damagedInPlace = file.string();
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    const std::string base = file.string() + ".damaged-" + timestamp();
+    std::string dest = base;
+    // Two damaged files within one second must not overwrite each other.
+    for (int n = 1; somethingAt(dest); ++n) {
+        if (n > 1000) return refuse("too many damaged copies named " + base + "-N");
+        dest = base + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    std::filesystem::rename(file, dest, ec);
+    if (!ec) {
+        damagedInPlace.clear();
+        return dest;
+    }
+    if (somethingAt(file)) return refuse(ec.message());
+    damagedInPlace.clear();  // gone meanwhile: nothing is in the way any more
+    if (error) *error = "it is no longer there";
+    return std::nullopt;
 }
 
 ProgressFile::Loaded ProgressFile::load(const char* className) {
     Loaded out;
+    if (!somethingAt(path())) {
+        out.missing = true;
+        out.error = "there is no " + path().string();
+        return out;
+    }
     std::optional<std::string> bytes = readWholeFile(path(), kMaxFileBytes, &out.error);
     if (!bytes) return out;
     nrbf::ReadResult r = nrbf::read(*bytes);

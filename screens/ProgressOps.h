@@ -28,13 +28,18 @@ struct ProgressOps {
         (*levels)[0] = true;
     }
 
-    /// Reads the file into `m.data`; every failure keeps the previous record (nothing is logged:
-    /// the first-run path follows).
+    /// Reads the file into `m.data`; every failure keeps the previous record. A file that is there
+    /// but cannot be used (damaged, unreadable, another record class, not a regular file) is moved
+    /// aside first, with one log line naming the copy, so the fresh progress that the first-run
+    /// path writes next never destroys what the player had. A missing file is the first run: silent.
     template <class M>
     static void load(M& m) {
         using Record = typename decltype(m.data)::element_type;
         ProgressFile::Loaded l = ProgressFile::load(Record::kClassName);
-        if (!l.ok) return;
+        if (!l.ok) {
+            if (!l.missing) keepDamaged(l.error, m.data != nullptr);
+            return;
+        }
         if (!l.data) {
             m.data = nullptr;
             return;
@@ -90,7 +95,7 @@ struct ProgressOps {
     }
 
     /// Records level `a` as completed with `star` stars (unlocking level a + 1) and saves, unless
-    /// the manager's last level was already unlocked or `a` has no next level.
+    /// the manager's last level was already unlocked, `a` has no next level or nothing changes.
     template <class M>
     static void record(M& m, int a, int star) {
         if (!(m.currentLevel < m.TotalLevels && a < m.TotalLevels)) return;
@@ -100,12 +105,29 @@ struct ProgressOps {
                        std::to_string(m.TotalLevels) + "); nothing recorded");
             return;
         }
-        (*m.Levels)[static_cast<std::size_t>(a)] = true;
-        (*m.Stars)[static_cast<std::size_t>(a - 1)] = star;
+        auto unlock = static_cast<std::size_t>(a), stars = static_cast<std::size_t>(a - 1);
+        if ((*m.Levels)[unlock] && (*m.Stars)[stars] == star) return;  // already on disk: no write
+        (*m.Levels)[unlock] = true;
+        (*m.Stars)[stars] = star;
         save(m);
     }
 
 private:
+    /// `inMemory`: the manager still holds the progress it loaded earlier in this run, which stays.
+    static void keepDamaged(const std::string& reason, bool inMemory) {
+        const std::string file = ProgressFile::path().string();
+        const char* next = inMemory ? "the progress of this run stays and is saved at the next change."
+                                    : "the game starts from fresh progress.";
+        const bool reported = ProgressFile::damagedInPlace == file;  // said once is enough
+        std::string why;
+        if (auto kept = ProgressFile::keepDamaged(&why))
+            Log::write("Progress file " + file + " cannot be used (" + reason + "); kept it as " + kept->string() +
+                       "; " + next);
+        else if (!reported)
+            Log::write("Progress file " + file + " cannot be used (" + reason + ") and could not be moved aside (" +
+                       why + "); nothing is saved over it until it can be, and " + next);
+    }
+
     template <class M, class R>
     static void copyInto(M& m, R& r) {
         r.setStars(m.Stars);

@@ -1,8 +1,15 @@
 // NewLevelManagerTest: the level progress through the manager and its file: first run, completions,
-// replays, the last level, reset, foreign and damaged files, a grown catalogue, failed saves.
+// replays, the last level, reset, foreign and damaged files kept aside, a grown catalogue, failed saves.
 #include "screens/NewLevelManager.h"
 
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "engine/core/Scene.h"
 #include "engine/io/AtomicFile.h"
@@ -49,6 +56,65 @@ protected:
         NewLevelManager::ins->LevelCompleted(stars);
         frames(2);
     }
+    std::vector<std::filesystem::path> damagedCopies() {
+        std::vector<std::filesystem::path> out;
+        for (const auto& e : std::filesystem::directory_iterator(dataDir()))
+            if (e.path().filename().string().rfind("LevelData.dat.damaged-", 0) == 0) out.push_back(e.path());
+        return out;
+    }
+    std::vector<std::string> progressLines() {
+        std::vector<std::string> out;
+        for (const std::string& l : logLines())
+            if (l.rfind("Progress file ", 0) == 0) out.push_back(l);
+        return out;
+    }
+    /// What stands at `p`, as root reads it: a file's bytes, a link's target, or a directory.
+    static std::string describe(const std::filesystem::path& p) {
+        auto type = std::filesystem::symlink_status(p).type();
+        if (type == std::filesystem::file_type::symlink) return "link to " + std::filesystem::read_symlink(p).string();
+        if (type == std::filesystem::file_type::directory) return "directory";
+        std::ifstream in(p, std::ios::binary);
+        return "file " + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static unsigned modeOf(const std::filesystem::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    }
+    static unsigned currentUmask() {
+        mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }
+
+    /// File access as a player without root's power to read and rename anything: as root, the file
+    /// system identity of this thread becomes "nobody" (setfsuid) while the guard lives; `shared`,
+    /// when given, is a directory that identity may write in.
+    struct Unprivileged {
+        bool on = false;
+        Unprivileged(bool wanted, const std::filesystem::path& shared) {
+            if (!wanted || ::geteuid() != 0) return;
+            if (!shared.empty()) std::filesystem::permissions(shared, std::filesystem::perms::all);
+            ::setfsuid(kNobody);
+            on = ::setfsuid(kNobody) == static_cast<int>(kNobody);
+        }
+        ~Unprivileged() {
+            if (on) ::setfsuid(0);
+        }
+        static bool cannotRead(const std::filesystem::path& p) {
+            int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            return fd < 0;
+        }
+        static bool cannotWriteIn(const std::filesystem::path& dir) {
+            std::filesystem::path probe = dir / "probe";
+            int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (fd < 0) return true;
+            ::close(fd);
+            ::unlink(probe.c_str());
+            return false;
+        }
+        static constexpr uid_t kNobody = 65534;
+    };
 };
 
 TEST_F(NewLevelManagerTest, FirstStartUnlocksLevelOneAndWritesTheFile) {
@@ -63,6 +129,8 @@ TEST_F(NewLevelManagerTest, FirstStartUnlocksLevelOneAndWritesTheFile) {
     // The file is what the .NET serializer writes for this record (fresh3 of the serializer tests).
     std::string bytes = *readWholeFile(dataDir() / "LevelData.dat", 1 << 20);
     EXPECT_EQ(bytes, record("LevelDataNew", {0, 0, 0, 0, 0}, {true, false, false, false, false}, false));
+    EXPECT_TRUE(progressLines().empty());  // no file is the first run, not a fault
+    EXPECT_TRUE(damagedCopies().empty());
 }
 
 TEST_F(NewLevelManagerTest, CompletionUnlocksTheNextLevelWhichTheNextOpeningMarks) {
@@ -115,24 +183,88 @@ TEST_F(NewLevelManagerTest, ResetStoresFreshProgressMarkedFirstTimeThenTheNextSt
     EXPECT_FALSE(onDisk().data->getIsGameStartedFirstTime());
 }
 
-TEST_F(NewLevelManagerTest, UnreadableOrForeignFilesGiveFreshProgress) {
+TEST_F(NewLevelManagerTest, UnusableFileIsKeptBesideTheFreshProgressWithOneLogLine) {
+    const std::string progress = record("LevelDataNew", {3, 2, 0}, {true, true, true}, false);
+    const std::filesystem::path file = dataDir() / "LevelData.dat";
     struct Case {
         const char* what;
-        std::string bytes;
+        std::function<void()> make;
+        bool unprivileged = false;  // read by a player who lacks the root's power to read anything
     } cases[] = {
-        {"random bytes", "\x13\x37 not a progress file at all \xff\xfe"},
-        {"the older manager's record", record("LevelData", {3, 3, 3}, {true, true, true}, false)},
-        {"empty", ""},
-        {"truncated", record("LevelDataNew", {3, 3}, {true, true}, false).substr(0, 150)},
+        {"truncated by one byte", [&] { writeFile(progress.substr(0, progress.size() - 1)); }},
+        {"garbage", [&] { writeFile("\x13\x37 not a progress file at all \xff\xfe"); }},
+        {"empty", [&] { writeFile(""); }},
+        {"the older manager's record", [&] { writeFile(record("LevelData", {3, 3, 3}, {true, true, true}, false)); }},
+        // Ways to fail that root meets too: nothing to open behind the name, or no file at all.
+        {"a dangling link", [&] { std::filesystem::create_symlink("gone.dat", file); }},
+        {"a directory", [&] { std::filesystem::create_directory(file); }},
+        {"mode 000",
+         [&] {
+             writeFile(progress);
+             std::filesystem::permissions(file, std::filesystem::perms::none);
+         },
+         true},
     };
     for (const Case& c : cases) {
-        writeFile(c.bytes);
-        NewLevelManager& m = restart(3);
-        EXPECT_EQ(m.currentLevel, 1) << c.what;
-        auto f = onDisk();
-        ASSERT_TRUE(f.ok) << c.what;
-        EXPECT_EQ(*f.data->getLevels(), (std::vector<bool>{true, false, false})) << c.what;
+        SCOPED_TRACE(c.what);
+        for (const auto& e : std::filesystem::directory_iterator(dataDir())) std::filesystem::remove_all(e.path());
+        c.make();
+        const std::string before = describe(file);
+        std::vector<std::filesystem::path> kept;
+        {
+            Unprivileged player(c.unprivileged, dataDir());
+            if (c.unprivileged && !player.cannotRead(file)) GTEST_SKIP() << "cannot drop the privilege to read anything";
+            Log::clear();
+            NewLevelManager& m = restart(3);
+            EXPECT_EQ(m.currentLevel, 1);
+            kept = damagedCopies();
+            ASSERT_EQ(kept.size(), 1u);
+            std::vector<std::string> lines = progressLines();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("kept it as " + kept[0].string() + ";"), std::string::npos) << lines[0];
+
+            complete(1, 3);  // the next save: an ordinary file the player can read
+            ProgressFile::Loaded f = onDisk();
+            ASSERT_TRUE(f.ok) << f.error;
+            EXPECT_EQ(*f.data->getLevels(), (std::vector<bool>{true, true, false}));
+            EXPECT_EQ(modeOf(file), 0644 & ~currentUmask());
+            EXPECT_EQ(progressLines().size(), 1u);
+        }
+        EXPECT_EQ(describe(kept[0]), before);  // the player's bytes, untouched
     }
+}
+
+TEST_F(NewLevelManagerTest, DamagedFileThatCannotBeMovedIsNotWrittenOverUntilItCanBe) {
+    // Without write access to the directory the file can be neither moved nor replaced.
+    writeFile("damaged");
+    {
+        struct Restore {
+            std::filesystem::path dir;
+            ~Restore() { std::filesystem::permissions(dir, std::filesystem::perms::owner_all); }
+        } restore{dataDir()};
+        using std::filesystem::perms;
+        std::filesystem::permissions(dataDir(), perms::owner_read | perms::owner_exec | perms::group_read |
+                                                    perms::group_exec | perms::others_read | perms::others_exec);
+        Unprivileged player(true, {});
+        if (!player.cannotWriteIn(dataDir())) GTEST_SKIP() << "cannot drop the privilege to write anywhere";
+        Log::clear();
+        NewLevelManager& m = restart(3);
+        EXPECT_EQ(m.currentLevel, 1);
+        EXPECT_EQ(ProgressFile::damagedInPlace, (dataDir() / "LevelData.dat").string());
+        std::vector<std::string> lines = progressLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("could not be moved aside"), std::string::npos) << lines[0];
+    }
+    EXPECT_EQ(*readWholeFile(dataDir() / "LevelData.dat", 1 << 20), "damaged");
+    EXPECT_TRUE(damagedCopies().empty());
+
+    // Once the directory can be written again, the next save moves it aside first.
+    complete(1, 2);
+    std::vector<std::filesystem::path> kept = damagedCopies();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(*readWholeFile(kept[0], 1 << 20), "damaged");
+    EXPECT_EQ((*onDisk().data->getStars())[0], 2);
+    EXPECT_TRUE(ProgressFile::damagedInPlace.empty());
 }
 
 TEST_F(NewLevelManagerTest, OlderManagerDoesNotReadTheNewRecord) {
@@ -145,6 +277,7 @@ TEST_F(NewLevelManagerTest, OlderManagerDoesNotReadTheNewRecord) {
     });
     EXPECT_EQ(LevelManger::ins->currentLevel, 1);
     EXPECT_TRUE(ProgressFile::load(LevelData::kClassName).ok);
+    EXPECT_EQ(damagedCopies().size(), 1u);  // the other record is kept, not written over
 }
 
 TEST_F(NewLevelManagerTest, ShorterFileFromASmallerCatalogueGrowsAndCompletingPastItWorks) {
