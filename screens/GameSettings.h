@@ -4,19 +4,17 @@
 // Manifest entry (section "settings"): "GameSettings": { "MusicVolume": 0.7, "SFXVolume": 0.9 }
 #pragma once
 
-#include "engine/core/Assets.h"
+#include "engine/packages/SoundEffectPlayer.h"
 
 namespace ovalune {
 
-class GameSettings : public Asset {
+// The game speed and the volumes (timeScale, MusicVolume, SFXVolume) are the sound-effect
+// player's PlaybackSettings; the game adds the rest.
+class GameSettings : public PlaybackSettings {
 public:
-    static constexpr const char* kAssetKind = "settings";
     static std::shared_ptr<Asset> load(const std::string& name, const Json& def, const std::filesystem::path& contentDir);
 
-    float timeScale = 1;
     bool showFPSCounter = false;
-    float MusicVolume = 0.7f;  // 0..1
-    float SFXVolume = 0.9f;    // 0..1
 
     void fields(Fields& f) {
         f("timeScale", timeScale);

@@ -6,7 +6,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "screens/GameSettings.h"
 
 namespace ovalune {
 
@@ -39,7 +38,7 @@ void SoundEffectPlayer::PlaySound(std::string_view name) {
 
 void SoundEffectPlayer::Awake() {
     current = this;
-    settings_ = Assets::get<GameSettings>("GameSettings");
+    settings_ = Assets::get<PlaybackSettings>(PlaybackSettings::kAssetName);
     AudioSource* fx = gameObject().getComponent<AudioSource>();
     if (!fx) fx = &gameObject().addComponent<AudioSource>();
     fx->playOnAwake = false;

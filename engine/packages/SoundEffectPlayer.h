@@ -1,7 +1,8 @@
 // SoundEffectPlayer: the game template's named sound-effect player: an ordered list of named
 // sounds played by name on one effect source, and a looping "Music" object for the music entry
-// (position 1 of the list). Volumes come from the settings asset "GameSettings"; the effect
-// volume follows its SFXVolume on every frame.
+// (position 1 of the list). Volumes come from the settings asset "GameSettings", read as the
+// PlaybackSettings below (the game's own settings asset extends them); the effect volume follows
+// its SFXVolume on every frame.
 #pragma once
 
 #include <memory>
@@ -10,11 +11,29 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 
 namespace ovalune {
 
-class GameSettings;
+/// What the player follows from the settings asset: the game's settings class derives from this
+/// and lists these fields in its own field visitor, with whatever else it holds.
+class PlaybackSettings : public Asset {
+public:
+    static constexpr const char* kAssetKind = "settings";
+    /// The asset the player reads.
+    static constexpr const char* kAssetName = "GameSettings";
+
+    float timeScale = 1;       // set once, when the player starts
+    float MusicVolume = 0.7f;  // 0..1
+    float SFXVolume = 0.9f;    // 0..1
+
+    void fields(Fields& f) {
+        f("timeScale", timeScale);
+        f("MusicVolume", MusicVolume);
+        f("SFXVolume", SFXVolume);
+    }
+};
 
 struct SoundEntry {
     std::string name;  // the lookup key, case-sensitive
@@ -56,7 +75,7 @@ class SoundEffectPlayer : public Behaviour {
 private:
     void play(std::string_view name);
 
-    std::shared_ptr<GameSettings> settings_;
+    std::shared_ptr<PlaybackSettings> settings_;
     Ref<AudioSource> effects_;
     Ref<AudioSource> music_;
     Ref<GameObject> musicObject_;

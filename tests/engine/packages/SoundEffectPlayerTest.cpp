@@ -2,7 +2,6 @@
 #include "engine/packages/SoundEffectPlayer.h"
 
 #include "engine/core/Transform.h"
-#include "screens/GameSettings.h"
 #include "support/EngineHarness.h"
 
 namespace ovalune {
@@ -12,8 +11,8 @@ class SoundEffectPlayerTest : public test::EngineHarness {
 protected:
     void SetUp() override {
         EngineHarness::SetUp();
-        settings = std::make_shared<GameSettings>();
-        settings->setName("GameSettings");
+        settings = std::make_shared<PlaybackSettings>();
+        settings->setName(PlaybackSettings::kAssetName);
         Assets::add(settings);
         loadBuilt("Menu", [this] {
             GameObject& g = GameObject::create("SoundPlayer");
@@ -31,7 +30,7 @@ protected:
             e.clips.push_back(AudioClip::create(e.name + std::to_string(i), std::vector<float>(500, 0.1f), 1000));
         return e;
     }
-    std::shared_ptr<GameSettings> settings;
+    std::shared_ptr<PlaybackSettings> settings;
     SoundEffectPlayer* player = nullptr;
 };
 
