@@ -4,7 +4,6 @@
 #include <ctime>
 #include <system_error>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Operations.h"
 #include "engine/core/Reflection.h"
 #include "engine/io/Application.h"
@@ -14,7 +13,6 @@
 namespace ovalune {
 
 OVALUNE_REGISTER_CLASS(ProgressFile)
-OVALUNE_STATIC_RESET([] { ProgressFile::damagedInPlace.clear(); })
 
 void ProgressFile::statics(Fields& f) { f("damagedInPlace", damagedInPlace); }
 
