@@ -7,16 +7,26 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
+#include "engine/io/BoundedJson.h"
 
 namespace ovalune {
 
 namespace {
+
+// How deeply content may nest. Objects are built recursively (and a deep file costs memory with the
+// square of its depth in paths), so a file past these is a content error, not a crash.
+constexpr int kMaxObjectDepth = 256;  // objects in objects, across includes and templates
+constexpr int kMaxValueDepth = 64;    // arrays and objects in one field value
+// Each object level takes two levels of JSON (the object and its children list), an override of a
+// child two more; a document deeper than this is refused while it is parsed.
+constexpr std::size_t kMaxJsonDepth = 2 * kMaxObjectDepth + kMaxValueDepth + 16;
 
 /// One place a file's objects are built from: the scene file itself or one include of it.
 struct Source {
     std::string label;          // how errors name the file, with the files that include it
     std::filesystem::path dir;  // includes are relative to it
     std::string base;           // the include point: "~/" resolves from here ("" = the roots)
+    int depth = 0;              // object levels above the include point
 };
 
 struct TemplateDef {
@@ -38,7 +48,85 @@ struct InstanceFrame {
     std::string path;
 };
 
-std::string shownAt(const std::string& parentPath) { return parentPath.empty() ? "the roots" : parentPath; }
+constexpr std::size_t kMaxShownPath = 160;
+
+/// An object path as an error shows it: its first and last steps when it is long.
+std::string cutPath(const std::string& path) {
+    constexpr std::size_t kKeep = 70;
+    if (path.size() <= kMaxShownPath) return path;
+    std::size_t head = path.find('/', kKeep), tail = path.rfind('/', path.size() - kKeep);
+    if (head == std::string::npos || tail == std::string::npos || tail <= head) head = tail = kKeep;
+    return path.substr(0, head) + "/..." + path.substr(tail);
+}
+
+std::string shownAt(const std::string& parentPath) {
+    return parentPath.empty() ? "the roots" : cutPath(parentPath);
+}
+
+/// `j` as compact JSON text, cut after about 80 characters: errors quote content, and an element in
+/// the wrong place may be a huge subtree.
+void appendExcerpt(const Json& j, std::string& out, std::size_t budget) {
+    if (out.size() > budget) return;
+    if (j.is_array() || j.is_object()) {
+        const bool array = j.is_array();
+        out += array ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() <= budget; ++it, first = false) {
+            if (!first) out += ',';
+            if (!array) out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ':';
+            appendExcerpt(*it, out, budget);
+        }
+        out += array ? ']' : '}';
+    } else if (j.is_string()) {
+        // `replace`: the cut may split a character.
+        Json cut = j.get_ref<const std::string&>().substr(0, budget);
+        out += cut.dump(-1, ' ', false, Json::error_handler_t::replace);
+    } else {
+        out += j.dump();
+    }
+}
+
+std::string excerpt(const Json& j) {
+    constexpr std::size_t kMax = 80;
+    std::string out;
+    appendExcerpt(j, out, kMax);
+    if (out.size() > kMax) out = out.substr(0, kMax - 3) + "...";
+    return out;
+}
+
+/// How deeply arrays and objects nest in `j` (0 for a number or a string), counted up to `limit` + 1.
+int valueDepth(const Json& j, int limit) {
+    if (!j.is_structured()) return 0;
+    int deepest = 0;
+    if (limit > 0)
+        for (const Json& e : j) {
+            deepest = std::max(deepest, valueDepth(e, limit - 1));
+            if (deepest >= limit) break;
+        }
+    return deepest + 1;
+}
+
+/// A scene document, or a ContentError naming `label`.
+Json parseContent(std::string_view text, const std::string& label) {
+    Json doc;
+    std::string error;
+    switch (parseJsonBounded(text, kMaxJsonDepth, doc, error)) {
+        case JsonParse::Ok:
+            return doc;
+        case JsonParse::TooDeep:
+            throw ContentError(label + ": " + error + " (objects nest at most " +
+                               std::to_string(kMaxObjectDepth) + " levels deep, values " +
+                               std::to_string(kMaxValueDepth) + ")");
+        case JsonParse::Malformed:
+            break;
+    }
+    throw ContentError(label + ": malformed JSON: " + error);
+}
+
+std::string tooDeepObjects(const std::string& label, const std::string& path) {
+    return label + ": " + cutPath(path) + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+           " levels";
+}
 
 const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
 
@@ -67,11 +155,7 @@ public:
         Source root{file, includeDir, ""};
         std::string key = std::filesystem::path(file).lexically_normal().string();
         Json& doc = docs_[key];
-        try {
-            doc = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            throw ContentError(file + ": malformed JSON: " + e.what());
-        }
+        doc = parseContent(text, file);
         // First every file and template, so an object may use a template of a file included later.
         includeStack_.push_back(key);
         open(doc, root);
@@ -118,46 +202,50 @@ private:
                 }
             }
         }
-        if (objects != doc.end()) scanList(*objects, src.base, src);
+        if (objects != doc.end()) scanList(*objects, src.base, src, src.depth + 1);
         if (templates != doc.end())
             for (const Json& t : *templates)
-                if (t.is_object() && !isInclude(t)) scanObject(t, "", src);
+                if (t.is_object() && !isInclude(t)) scanObject(t, "", src, 1);
     }
 
-    void scanList(const Json& list, const std::string& parentPath, const Source& src) {
+    /// `depth`: the object level of the list's elements (1 for the roots). The build counts levels
+    /// exactly; this bound keeps a long chain of includes from recursing without end.
+    void scanList(const Json& list, const std::string& parentPath, const Source& src, int depth) {
         if (!list.is_array()) return;
         for (const Json& e : list) {
             if (isInclude(e)) {
-                include(e, parentPath, src, true);
+                include(e, parentPath, src, true, depth - 1);
                 includeStack_.pop_back();
             } else if (e.is_object()) {
-                scanObject(e, parentPath, src);
+                scanObject(e, parentPath, src, depth);
             }
         }
     }
 
-    void scanObject(const Json& e, const std::string& parentPath, const Source& src) {
+    void scanObject(const Json& e, const std::string& parentPath, const Source& src, int depth) {
         std::string path = parentPath + "/" + elementName(e);
-        if (auto c = e.find("children"); c != e.end()) scanList(*c, path, src);
+        if (depth > kMaxObjectDepth) throw ContentError(tooDeepObjects(src.label, path));
+        if (auto c = e.find("children"); c != e.end()) scanList(*c, path, src, depth + 1);
         if (auto o = e.find("overrides"); o != e.end() && o->is_object())
             for (auto it = o->begin(); it != o->end(); ++it)
                 if (it->is_object())
-                    if (auto c = it->find("children"); c != it->end()) scanList(*c, path + "/" + it.key(), src);
+                    if (auto c = it->find("children"); c != it->end())
+                        scanList(*c, path + "/" + it.key(), src, depth + 2);
     }
 
     /// The document an include element names and the Source its objects are built with. While
     /// scanning (`opening`), reads and checks the file and leaves it on the include stack.
     std::pair<const Json*, Source> include(const Json& e, const std::string& parentPath, const Source& src,
-                                           bool opening) {
+                                           bool opening, int depth = 0) {
         auto it = e.find("include");
         if (!it->is_string() || e.size() != 1)
             throw ContentError(src.label + ": " + shownAt(parentPath) +
-                               ": an include is {\"include\": \"relative/path.json\"}, got " + e.dump());
+                               ": an include is {\"include\": \"relative/path.json\"}, got " + excerpt(e));
         std::string written = it->get<std::string>();
         std::filesystem::path target = (src.dir / written).lexically_normal();
         std::string key = target.string();
         Source child{key + " (included by " + src.label + " at " + shownAt(parentPath) + ")", target.parent_path(),
-                     parentPath};
+                     parentPath, depth};
         auto known = docs_.find(key);
         if (!opening) {
             if (known == docs_.end()) throw ContentError(src.label + ": " + shownAt(parentPath) + ": include \"" + written + "\": " + key + " was not read");
@@ -176,13 +264,7 @@ private:
             if (!in) throw ContentError(at + key + " is missing or unreadable");
             std::stringstream ss;
             ss << in.rdbuf();
-            Json doc;
-            try {
-                doc = Json::parse(ss.str());
-            } catch (const Json::parse_error& err) {
-                throw ContentError(child.label + ": malformed JSON: " + err.what());
-            }
-            known = docs_.emplace(key, std::move(doc)).first;
+            known = docs_.emplace(key, parseContent(ss.str(), child.label)).first;
         }
         includeStack_.push_back(key);
         open(known->second, child);
@@ -192,7 +274,7 @@ private:
     /// A copy of the instance's template with the instance's overrides applied.
     Json expand(const Json& inst, const std::string& where) {
         const Json& tj = inst["template"];
-        if (!tj.is_string()) throw ContentError(where + ": \"template\" must name a template, got " + tj.dump());
+        if (!tj.is_string()) throw ContentError(where + ": \"template\" must name a template, got " + excerpt(tj));
         std::string name = tj.get<std::string>();
         auto known = templateIndex_.find(name);
         if (known == templateIndex_.end()) {
@@ -229,7 +311,7 @@ private:
     /// itself an instance or an override entry, so field values go into its "fields" map and are
     /// applied when that instance is expanded.
     void applyOverrides(Json& node, const Json& ov, bool deferred, const std::string& where, bool root = false) {
-        if (!ov.is_object()) throw ContentError(where + ": an override must be an object, got " + ov.dump());
+        if (!ov.is_object()) throw ContentError(where + ": an override must be an object, got " + excerpt(ov));
         for (auto it = ov.begin(); it != ov.end(); ++it) {
             const std::string& key = it.key();
             const Json& v = *it;
@@ -323,9 +405,9 @@ private:
         // Error prefixes are only built when needed: a big scene has thousands of objects.
         // The object has no path of its own yet: say where it sits.
         auto where = [&] {
-            return src.label + ": " + (parentPath.empty() ? "a root object" : "a child of " + parentPath);
+            return src.label + ": " + (parentPath.empty() ? "a root object" : "a child of " + cutPath(parentPath));
         };
-        if (!j.is_object()) throw ContentError(where() + " must be a JSON object, got " + j.dump());
+        if (!j.is_object()) throw ContentError(where() + " must be a JSON object, got " + excerpt(j));
         if (isInclude(j)) throw ContentError(where() + ": an include stands in an \"objects\" or \"children\" list");
         if (j.contains("template")) {
             Json expanded = expand(j, where());
@@ -339,16 +421,24 @@ private:
         }
         std::string name = "GameObject";
         if (auto it = j.find("name"); it != j.end()) {
-            if (!it->is_string()) throw ContentError(where() + ": \"name\" must be a string, got " + it->dump());
+            if (!it->is_string()) throw ContentError(where() + ": \"name\" must be a string, got " + excerpt(*it));
             name = it->get<std::string>();
         }
         std::string path = parentPath + "/" + name;
+        // Templates and includes add levels too: count the objects actually built inside each other.
+        struct Level {
+            int& depth;
+            ~Level() { --depth; }
+        } level{++depth_};
+        if (depth_ > kMaxObjectDepth) throw ContentError(tooDeepObjects(src.label, path));
         ReadContext ctx;
-        ctx.where = joined({src.label, ": ", path});
-        for (auto it = j.begin(); it != j.end(); ++it)
+        ctx.where = joined({src.label, ": ", shownPath(path)});
+        for (auto it = j.begin(); it != j.end(); ++it) {
             if (!isObjectKey(it.key()) && it.key() != "components" && it.key() != "children")
                 ctx.fail("unknown key '" + it.key() +
                          "' (an object has name, tag, layer, active, position, rotation, scale, components, children)");
+            if (isObjectKey(it.key())) checkValueDepth(*it, it.key(), ctx);
+        }
 
         GameObject& g = Engine::current().newObject(name, &scene_);
         g.template_ = isTemplate;
@@ -372,6 +462,13 @@ private:
         return g;
     }
 
+    /// `path` as errors show it; a view of it unless it must be cut (kept in cut_ until the next call).
+    std::string_view shownPath(const std::string& path) {
+        if (path.size() <= kMaxShownPath) return path;
+        cut_ = cutPath(path);
+        return cut_;
+    }
+
     // One allocation per prefix instead of one per piece.
     static std::string joined(std::initializer_list<std::string_view> parts) {
         std::size_t n = 0;
@@ -380,6 +477,13 @@ private:
         s.reserve(n);
         for (std::string_view p : parts) s += p;
         return s;
+    }
+
+    /// A field value nested past kMaxValueDepth fails with the field's path.
+    static void checkValueDepth(const Json& v, const std::string& key, ReadContext& ctx) {
+        if (valueDepth(v, kMaxValueDepth) <= kMaxValueDepth) return;
+        ctx.fieldPath.emplace_back(key);
+        ctx.fail("the value nests deeper than " + std::to_string(kMaxValueDepth) + " levels");
     }
 
     template <class T>
@@ -394,11 +498,11 @@ private:
     void buildComponent(GameObject& g, const Json& cj, const std::string& path, const Source& src) {
         ReadContext ctx;
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-            ctx.where = joined({src.label, ": ", path});
-            ctx.fail("a component must be {\"type\": \"Class\", \"fields\": {...}}, got " + cj.dump());
+            ctx.where = joined({src.label, ": ", cutPath(path)});
+            ctx.fail("a component must be {\"type\": \"Class\", \"fields\": {...}}, got " + excerpt(cj));
         }
         std::string type = cj["type"].get<std::string>();
-        ctx.where = joined({src.label, ": ", path, ": ", type});
+        ctx.where = joined({src.label, ": ", shownPath(path), ": ", type});
         if (type == "Transform") ctx.fail("set the Transform with position, rotation and scale on the object");
         std::unique_ptr<Component> c = ComponentRegistry::create(type);
         if (!c) ctx.fail("unknown component type '" + type + "'");
@@ -413,6 +517,7 @@ private:
         Component& comp = g.attach(std::move(c));
         if (auto it = cj.find("fields"); it != cj.end()) {
             if (!it->is_object()) ctx.fail("\"fields\" must be an object");
+            for (auto f = it->begin(); f != it->end(); ++f) checkValueDepth(*f, f.key(), ctx);
             ctx.defer = [this, &src](RefTarget t, std::function<bool(Object*)> assign, std::string context) {
                 PendingRef p{std::move(t), std::move(assign), std::move(context), {}};
                 place(p, src);
@@ -481,6 +586,8 @@ private:
     std::vector<InstanceFrame> frames_;
     std::vector<std::string> expanding_;
     std::string prototype_;  // the template being built, if any
+    int depth_ = 0;          // objects being built inside each other
+    std::string cut_;        // the last path shownPath had to cut
     std::vector<PendingRef> pending_;
 };
 

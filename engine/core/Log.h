@@ -9,8 +9,12 @@ namespace ovalune {
 
 class Log {
 public:
-    /// Writes one line (no level, no prefix) to stderr and to the in-memory sink.
+    /// Writes one line (no level, no prefix) to stderr and to the in-memory sink, with control
+    /// characters escaped as escape() does, so whatever the line quotes it stays one line of text.
     static void write(std::string_view line);
+    /// `text` with every control character but tab written out: newline and carriage return as \n
+    /// and \r, the others below 0x20 and 0x7f as \xNN, the C1 controls U+0080..U+009F as \u00NN.
+    static std::string escape(std::string_view text);
     /// Every line written since the last clear(), oldest first.
     static const std::vector<std::string>& lines();
     /// True when a line equal to `line` was written since the last clear().

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/Url.h"
 
 namespace ovalune {
 
@@ -15,6 +16,61 @@ AppConfig*& boundConfig() {
     static AppConfig* config = nullptr;
     return config;
 }
+
+using nlohmann::json;
+
+/// A value as a log line shows it: quoted, and cut short, as a file may hold one of any length.
+std::string shown(std::string_view value) {
+    constexpr std::size_t kMax = 80;
+    return "\"" + std::string(value.substr(0, kMax)) + (value.size() > kMax ? "...\"" : "\"");
+}
+
+/// Reads config.json's one flat object straight from the parser's events, without building a
+/// document: the first bracket of a nested value ends the read, so no file costs more memory than
+/// its own keys and values.
+class ConfigReader {
+  public:
+    std::vector<std::pair<std::string, std::string>> values;
+    std::string error;  // why the file is refused; empty when it was read whole
+
+    bool null() { return refuseValue(); }
+    bool boolean(bool v) { return take(v ? "true" : "false"); }
+    bool number_integer(json::number_integer_t v) { return take(std::to_string(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return take(std::to_string(v)); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return take(json(v).dump()); }
+    bool string(json::string_t& v) { return take(std::move(v)); }
+    bool binary(json::binary_t&) { return refuseValue(); }
+    bool start_object(std::size_t) {
+        if (inObject_) return refuseValue();
+        inObject_ = true;
+        return true;
+    }
+    bool key(json::string_t& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return refuseValue(); }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        error = "not valid JSON";
+        return false;
+    }
+
+  private:
+    bool take(std::string v) {
+        if (!inObject_) return refuseValue();
+        values.emplace_back(std::move(key_), std::move(v));
+        return true;
+    }
+    bool refuseValue() {
+        error = inObject_ ? "the value of " + shown(key_) + " is not a string, number or true/false"
+                          : "the top level is not an object";
+        return false;
+    }
+    bool inObject_ = false;
+    std::string key_;
+};
 
 }  // namespace
 
@@ -29,8 +85,10 @@ const std::vector<AppConfig::KeyInfo>& AppConfig::knownKeys() {
         {"net.reachability", "auto", "Internet reachability: auto (probe interfaces), none, carrier or lan."},
         {"store.base", "https://play.google.com",
          "Base address of the app store that store links point into."},
-        {"store.developerId", "Quorvel Games", "Developer identifier in the store's developer-page link (URL-encoded when used)."},
-        {"links.privacy", "", "Address of the privacy policy; empty: none configured (opening it only logs)."},
+        {"store.developerId", "Quorvel Games",
+         "Developer identifier in the store's developer-page link (URL-encoded when used)."},
+        {"links.privacy", "",
+         "Address of the privacy policy; empty: none configured (opening it only logs)."},
         {"links.rate", "", "Address of the rate-the-game link; empty: none configured."},
         {"links.like", "", "Address of the like-us link; empty: none configured."},
         {"support.mail", "support@quorvel.example", "Mail address for support requests."},
@@ -67,24 +125,25 @@ void AppConfig::loadFile(const std::filesystem::path& file) {
     std::string error;
     auto text = readWholeFile(file, kMaxFileBytes, &error);
     if (!text) return ignore(error);
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) return ignore("not valid JSON");
-    if (!doc.is_object()) return ignore("the top level is not an object");
-
-    // Validate everything before applying anything, so a bad file changes nothing.
-    std::vector<std::pair<std::string, std::string>> parsed;
-    for (const auto& [key, value] : doc.items()) {
-        if (value.is_string())
-            parsed.emplace_back(key, value.get<std::string>());
-        else if (value.is_number() || value.is_boolean())
-            parsed.emplace_back(key, value.dump());
-        else
-            return ignore("the value of \"" + key + "\" is not a string, number or true/false");
-    }
-    for (auto& [key, value] : parsed) {
+    // Everything is checked before anything applies, so a bad file changes nothing.
+    ConfigReader reader;
+    if (!json::sax_parse(*text, &reader) || !reader.error.empty())
+        return ignore(reader.error.empty() ? "not valid JSON" : reader.error);
+    for (auto& [key, value] : reader.values) {
         warnIfUnknown(key, file.string());
-        values_.insert_or_assign(std::move(key), std::move(value));
+        if (acceptable(key, value, file.string())) values_.insert_or_assign(std::move(key), std::move(value));
     }
+}
+
+bool AppConfig::acceptable(std::string_view key, std::string_view value, std::string_view source) const {
+    // Store links are built by appending paths and queries to the base: it must be a plain web address.
+    if (key == "store.base" && !isWebBase(value)) {
+        Log::write("Config: store.base " + shown(value) + " in " + std::string(source) +
+                   " is not an http or https address such as https://play.google.com; keeping " + get(key) +
+                   ".");
+        return false;
+    }
+    return true;
 }
 
 bool AppConfig::applyOverride(std::string_view keyEqualsValue) {
@@ -95,8 +154,10 @@ bool AppConfig::applyOverride(std::string_view keyEqualsValue) {
         return false;
     }
     std::string_view key = keyEqualsValue.substr(0, eq);
+    std::string_view value = keyEqualsValue.substr(eq + 1);
     warnIfUnknown(key, "--set");
-    set(key, keyEqualsValue.substr(eq + 1));
+    if (!acceptable(key, value, "--set")) return false;
+    set(key, value);
     return true;
 }
 

@@ -20,11 +20,13 @@ class AppConfig {
     };
 
     /// Merges a JSON object of string keys to string/number/bool values (numbers and bools are kept
-    /// as their JSON text: 3, 0.5, true). A missing file is fine; a malformed one gets one log line
-    /// and changes nothing.
+    /// as their JSON text: 3, 0.5, true). A missing file is fine; a malformed one (not JSON, nested
+    /// values, not a regular file, over kMaxFileBytes) gets one log line and changes nothing. A value
+    /// a key cannot take (a store.base that is not an http(s) address) gets one log line and keeps
+    /// the value before; the other keys apply.
     void loadFile(const std::filesystem::path& file);
     /// Applies "KEY=VALUE" (split at the first '='; VALUE may be empty). False, with a log line,
-    /// when there is no '=' or KEY is empty.
+    /// when there is no '=', KEY is empty or the key cannot take VALUE.
     bool applyOverride(std::string_view keyEqualsValue);
     /// The value set for `key`, else its default from knownKeys(), else "".
     std::string get(std::string_view key) const;
@@ -45,6 +47,8 @@ class AppConfig {
 
   private:
     void warnIfUnknown(std::string_view key, std::string_view source) const;
+    /// False, with a log line, when `key` cannot take `value`.
+    bool acceptable(std::string_view key, std::string_view value, std::string_view source) const;
 
     std::map<std::string, std::string, std::less<>> values_;
 };

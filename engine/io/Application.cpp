@@ -20,6 +20,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/AppConfig.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/Url.h"
 
 extern char** environ;
 
@@ -135,8 +137,12 @@ bool Application::openURL(const std::string& url) {
         Log::write("Open URL refused: the address contains control characters: " + printable(url));
         return false;
     }
-    if (url.front() == '-') {
-        Log::write("Open URL refused: the address starts with '-' and would read as an option: " + url);
+    // The desktop opens whatever it is handed (local files, scripts, other programs' schemes):
+    // only web pages and mail go out.
+    const std::string scheme = urlScheme(url);
+    const bool mail = scheme == "mailto" && url.size() > 7;
+    if (!mail && !isWebAddress(url)) {
+        Log::write("Open URL refused: only http, https and mailto addresses are opened: " + url);
         return false;
     }
     Log::write("Open URL: " + url);
@@ -208,10 +214,22 @@ std::filesystem::path resolveDataDir(const std::string& cliValue) {
         problem = "it is not a directory";
     else if (::access(dir.c_str(), W_OK | X_OK) != 0)
         problem = "cannot write to it: " + std::string(std::strerror(errno));
-    if (!problem.empty())
+    if (!problem.empty()) {
         Log::write(
             "Data directory " + dir.string() + " cannot be used (" + problem +
             "); settings and progress stay in memory for this run. Choose another with --data-dir DIR.");
+        return dir;
+    }
+    std::vector<std::string> removed = removeStaleTempFiles(dir);
+    if (!removed.empty()) {
+        constexpr std::size_t kShown = 5;
+        std::string names;
+        for (std::size_t i = 0; i < removed.size() && i < kShown; ++i) names += (i ? ", " : "") + removed[i];
+        if (removed.size() > kShown) names += ", ...";
+        Log::write("Data directory " + dir.string() + ": removed " + std::to_string(removed.size()) +
+                   " temporary file" + (removed.size() == 1 ? "" : "s") + " left by interrupted saves (" +
+                   names + ").");
+    }
     return dir;
 }
 

@@ -38,8 +38,9 @@ class Application {
     static std::vector<NetInterface> listInterfaces();
 
     /// Logs "Open URL: <url>"; with a window also starts xdg-open with the URL as its one argument (no
-    /// shell). Refuses, with a log line, an empty URL, one with control characters, or one starting
-    /// with '-' (it would read as an option). True when the URL was accepted.
+    /// shell). Only http and https addresses with a host and mailto addresses are opened; anything
+    /// else (file:, javascript:, a bare path, an empty address, control characters) is refused with
+    /// one log line. True when the URL was accepted.
     static bool openURL(const std::string& url);
 
     /// Asks the frame loop to stop after the current frame.
@@ -56,6 +57,8 @@ class Application {
 /// The data directory: `cliValue` (--data-dir) when given, else $XDG_DATA_HOME/ovalune (when absolute),
 /// else $HOME/.local/share/ovalune; made absolute and created. When it cannot be created or written,
 /// logs one line naming the path and --data-dir, and returns it anyway (data then stays in memory).
+/// Otherwise removes the temp files of saves that a killed run left there (removeStaleTempFiles),
+/// with one log line naming them.
 std::filesystem::path resolveDataDir(const std::string& cliValue);
 
 }  // namespace ovalune

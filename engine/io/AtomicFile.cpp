@@ -1,13 +1,19 @@
 // AtomicFile: crash-safe whole-file writes (temp file, fsync, rename, directory fsync) and bounded reads.
 #include "engine/io/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstring>
+#include <ctime>
 
 namespace ovalune {
 
@@ -109,17 +115,24 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::size_t maxBytes,
                                          std::string* error) {
-    FdGuard fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Look before opening: opening some devices has effects of its own (a tape rewinds, a modem
+    // dials). The check on the opened descriptor below is the one that counts; this one is advice.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        setError(error, path.string() + " is not a regular file");
+        return std::nullopt;
+    }
+    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer forever.
+    FdGuard fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (fd.fd < 0) {
         setError(error, "cannot open " + path.string() + ": " + errnoText(errno));
         return std::nullopt;
     }
-    struct stat st {};
     if (::fstat(fd.fd, &st) != 0) {
         setError(error, "cannot stat " + path.string() + ": " + errnoText(errno));
         return std::nullopt;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {  // swapped in between the two looks
         setError(error, path.string() + " is not a regular file");
         return std::nullopt;
     }
@@ -145,6 +158,57 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
         out.append(buf, static_cast<std::size_t>(n));
     }
     return out;
+}
+
+namespace {
+
+/// The writer's process id when `name` is "<name>.tmp-<pid>-<n>" (both numbers plain digits), else 0.
+long tempFileWriter(std::string_view name) {
+    auto digits = [](std::string_view s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    std::size_t tmp = name.rfind(".tmp-");
+    if (tmp == std::string_view::npos || tmp == 0) return 0;
+    std::string_view rest = name.substr(tmp + 5);
+    std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
+        return 0;
+    long pid = 0;
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    // Too large for a process id, or 0: no process of ours ever had it.
+    if (ec != std::errc() || end != rest.data() + dash || pid == 0) return LONG_MAX;
+    return pid;
+}
+
+bool processRunning(long pid) {
+    if (pid <= 0 || pid > INT_MAX) return false;
+    // Signal 0 only asks whether the process exists; EPERM means it does, under another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+std::vector<std::string> removeStaleTempFiles(const std::filesystem::path& dir, std::chrono::seconds maxAge) {
+    std::vector<std::string> removed;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return removed;
+    const long self = static_cast<long>(::getpid());
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        const long pid = tempFileWriter(name);
+        if (pid == 0) continue;
+        const std::filesystem::path file = dir / name;
+        struct stat st {};
+        // lstat: a link or a directory of that name is not a temp file of ours.
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const bool old = now - st.st_mtime > maxAge.count();
+        const bool orphan = pid != self && !processRunning(pid);
+        if ((old || orphan) && ::unlink(file.c_str()) == 0) removed.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(removed.begin(), removed.end());  // directory order is the file system's whim
+    return removed;
 }
 
 }  // namespace ovalune

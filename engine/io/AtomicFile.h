@@ -1,11 +1,13 @@
 // AtomicFile: crash-safe whole-file writes (temp file, fsync, rename, directory fsync) and bounded reads.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovalune {
 
@@ -24,9 +26,17 @@ struct AtomicFileTestHooks {
 /// denied"). Reasons never name the temp file, so one cause always gives the same text.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
-/// The whole content of `path`, or nullopt when it is missing, unreadable, not a regular file, or
-/// larger than `maxBytes`; `error` (when given) then says which.
+/// The whole content of `path`, or nullopt when it is missing, unreadable, not a regular file (a named
+/// pipe, a device, a directory), or larger than `maxBytes`; `error` (when given) then says which.
+/// Never blocks on opening: every file the game reads from the data directory goes through here.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::size_t maxBytes,
                                          std::string* error = nullptr);
+
+/// Removes the temp files writeFileAtomic leaves when its process is killed mid-write: regular files
+/// directly in `dir` named "<name>.tmp-<pid>-<n>" whose process is gone, or that were last written
+/// more than `maxAge` ago (the process id may have been reused since). Our own process's files go
+/// only by age, as another thread of ours may be writing one. Returns the names removed, sorted.
+std::vector<std::string> removeStaleTempFiles(const std::filesystem::path& dir,
+                                              std::chrono::seconds maxAge = std::chrono::seconds(60));
 
 }  // namespace ovalune

@@ -90,56 +90,206 @@ std::string timestamp() {
     return buf;
 }
 
-/// Fills `out` from a parsed document; returns an empty string on success, else why it is damaged.
 using EntryMap = std::map<std::string, std::variant<int, float, std::string>, std::less<>>;
 
-std::string parseDocument(const json& doc, EntryMap& out) {
-    if (!doc.is_object()) return "the top level is not a JSON object";
-    auto version = doc.find("version");
-    if (version == doc.end() || !version->is_number_integer() ||
-        version->get<std::int64_t>() != kFormatVersion)
-        return "\"version\" is missing or not " + std::to_string(kFormatVersion);
-    auto entries = doc.find("entries");
-    if (entries == doc.end() || !entries->is_object()) return "\"entries\" is missing or not an object";
-    for (const auto& [key, entry] : entries->items()) {
-        const std::string bad = "entry " + shown(key) + " ";
-        if (!entry.is_object() || entry.size() != 1)
-            return bad + "is not one of {\"int\": n}, {\"float\": x}, {\"string\": s}";
-        const auto member = entry.begin();
-        const std::string& type = member.key();
-        const json& v = member.value();
-        if (type == "int") {
-            if (!v.is_number_integer()) return bad + "has an \"int\" that is not a whole number";
-            // Unsigned values above INT64_MAX parse as unsigned: check the sign-free way first.
-            if (v.is_number_unsigned() ? v.get<std::uint64_t>() > std::numeric_limits<int>::max()
-                                       : (v.get<std::int64_t>() < std::numeric_limits<int>::min() ||
-                                          v.get<std::int64_t>() > std::numeric_limits<int>::max()))
-                return bad + "has an int outside the 32-bit range";
-            out.insert_or_assign(key, static_cast<int>(v.get<std::int64_t>()));
-        } else if (type == "float") {
-            if (v.is_number()) {
-                out.insert_or_assign(key, static_cast<float>(v.get<double>()));
-            } else if (v == "nan") {
-                out.insert_or_assign(key, std::numeric_limits<float>::quiet_NaN());
-            } else if (v == "inf" || v == "-inf") {
-                float inf = std::numeric_limits<float>::infinity();
-                out.insert_or_assign(key, v == "inf" ? inf : -inf);
-            } else {
-                return bad + "has a float that is not a number";
-            }
-        } else if (type == "string") {
-            if (!v.is_string()) return bad + "has a string that is not a JSON string";
-            out.insert_or_assign(key, v.get<std::string>());
-        } else if (type == "bytes") {
-            auto bytes = v.is_string() ? fromHex(v.get_ref<const std::string&>()) : std::nullopt;
-            if (!bytes) return bad + "has bytes that are not a hex string";
-            out.insert_or_assign(key, std::move(*bytes));
-        } else {
-            return bad + "has the unknown type " + shown(type);
-        }
+/// Reads the file's document straight from the parser's events into the entries, checking its shape
+/// as it goes: the first token out of place ends the read, so a hostile file (megabytes of "[", one
+/// huge nested value) costs no more memory than the entries it really holds.
+class DocumentReader {
+  public:
+    explicit DocumentReader(EntryMap& out) : out_(out) {}
+
+    /// Why the document is damaged; empty when it was read whole. Call after the parse.
+    std::string verdict() const {
+        if (!error_.empty()) return error_;
+        if (!sawVersion_) return versionError();
+        if (!sawEntries_) return entriesError();
+        return {};
     }
-    return {};
-}
+
+    bool null() { return scalar(Scalar{}); }
+    bool boolean(bool v) { return scalar(Scalar{Scalar::Bool, 0, 0, 0, v ? "true" : "false"}); }
+    bool number_integer(json::number_integer_t v) { return scalar(Scalar{Scalar::Int, v, 0, 0, {}}); }
+    bool number_unsigned(json::number_unsigned_t v) { return scalar(Scalar{Scalar::Unsigned, 0, v, 0, {}}); }
+    bool number_float(json::number_float_t v, const json::string_t&) {
+        return scalar(Scalar{Scalar::Float, 0, 0, v, {}});
+    }
+    bool string(json::string_t& v) { return scalar(Scalar{Scalar::String, 0, 0, 0, std::move(v)}); }
+    bool binary(json::binary_t&) { return scalar(Scalar{}); }
+    bool start_array(std::size_t) { return open(false); }
+    bool start_object(std::size_t) { return open(true); }
+    bool key(json::string_t& k) {
+        if (skipping_) return true;
+        if (level_ == Level::Entry) {
+            if (++members_ > 1) return fail(entryShapeError());
+            type_ = std::move(k);
+            if (type_ != "int" && type_ != "float" && type_ != "string" && type_ != "bytes")
+                return fail("entry " + shown(entryKey_) + " has the unknown type " + shown(type_));
+        } else if (level_ == Level::Entries) {
+            entryKey_ = std::move(k);
+        } else {
+            topKey_ = std::move(k);
+        }
+        return true;
+    }
+    bool end_array() { return close(); }
+    bool end_object() {
+        if (skipping_) return close();
+        if (level_ == Level::Entry && members_ == 0) return fail(entryShapeError());
+        level_ = level_ == Level::Entry     ? Level::Entries
+                 : level_ == Level::Entries ? Level::Top
+                                            : Level::Done;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return fail("not valid JSON");
+    }
+
+  private:
+    enum class Level { Start, Top, Entries, Entry, Done };
+    struct Scalar {
+        enum Kind { Null, Bool, Int, Unsigned, Float, String } kind = Null;
+        std::int64_t i = 0;
+        std::uint64_t u = 0;
+        double f = 0;
+        std::string s;
+    };
+    /// Values of top-level keys this version does not know are passed over, nested this deep at most.
+    static constexpr int kMaxSkippedDepth = 64;
+
+    bool fail(std::string why) {
+        if (error_.empty()) error_ = std::move(why);
+        return false;
+    }
+    static std::string versionError() {
+        return "\"version\" is missing or not " + std::to_string(kFormatVersion);
+    }
+    static std::string entriesError() { return "\"entries\" is missing or not an object"; }
+    std::string entryShapeError() const {
+        return "entry " + shown(entryKey_) + " is not one of {\"int\": n}, {\"float\": x}, {\"string\": s}";
+    }
+
+    bool open(bool object) {
+        if (skipping_) {
+            if (++skipping_ > kMaxSkippedDepth)
+                return fail("a value is nested deeper than " + std::to_string(kMaxSkippedDepth) + " levels");
+            return true;
+        }
+        switch (level_) {
+            case Level::Start:
+                if (!object) return fail("the top level is not a JSON object");
+                level_ = Level::Top;
+                return true;
+            case Level::Top:
+                if (topKey_ == "entries") {
+                    if (!object) return fail(entriesError());
+                    sawEntries_ = true;
+                    level_ = Level::Entries;
+                    return true;
+                }
+                if (topKey_ == "version") return fail(versionError());
+                skipping_ = 1;
+                return true;
+            case Level::Entries:
+                if (!object) return fail(entryShapeError());
+                level_ = Level::Entry;
+                members_ = 0;
+                return true;
+            case Level::Entry:
+                return value(Scalar{});  // a nested value is no entry's type
+            case Level::Done:
+                break;
+        }
+        return fail("not valid JSON");
+    }
+    bool close() {
+        if (skipping_) --skipping_;
+        return true;
+    }
+
+    bool scalar(Scalar v) {
+        if (skipping_) return true;
+        switch (level_) {
+            case Level::Start:
+                return fail("the top level is not a JSON object");
+            case Level::Top:
+                if (topKey_ == "entries") return fail(entriesError());
+                if (topKey_ == "version") {
+                    bool one =
+                        (v.kind == Scalar::Int && v.i == kFormatVersion) ||
+                        (v.kind == Scalar::Unsigned && v.u == static_cast<std::uint64_t>(kFormatVersion));
+                    if (!one) return fail(versionError());
+                    sawVersion_ = true;
+                }
+                return true;
+            case Level::Entries:
+                return fail(entryShapeError());
+            case Level::Entry:
+                return value(std::move(v));
+            case Level::Done:
+                break;
+        }
+        return fail("not valid JSON");
+    }
+
+    /// The value of the entry's one member, by its type.
+    bool value(Scalar v) {
+        const std::string bad = "entry " + shown(entryKey_) + " ";
+        if (type_ == "int") {
+            if (v.kind != Scalar::Int && v.kind != Scalar::Unsigned)
+                return fail(bad + "has an \"int\" that is not a whole number");
+            // Unsigned values above INT64_MAX parse as unsigned: check the sign-free way first.
+            if (v.kind == Scalar::Unsigned
+                    ? v.u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                    : (v.i < std::numeric_limits<int>::min() || v.i > std::numeric_limits<int>::max()))
+                return fail(bad + "has an int outside the 32-bit range");
+            out_.insert_or_assign(
+                entryKey_,
+                static_cast<int>(v.kind == Scalar::Unsigned ? static_cast<std::int64_t>(v.u) : v.i));
+        } else if (type_ == "float") {
+            const float inf = std::numeric_limits<float>::infinity();
+            switch (v.kind) {
+                case Scalar::Int:
+                    out_.insert_or_assign(entryKey_, static_cast<float>(v.i));
+                    break;
+                case Scalar::Unsigned:
+                    out_.insert_or_assign(entryKey_, static_cast<float>(v.u));
+                    break;
+                case Scalar::Float:
+                    out_.insert_or_assign(entryKey_, static_cast<float>(v.f));
+                    break;
+                case Scalar::String:
+                    if (v.s == "nan")
+                        out_.insert_or_assign(entryKey_, std::numeric_limits<float>::quiet_NaN());
+                    else if (v.s == "inf")
+                        out_.insert_or_assign(entryKey_, inf);
+                    else if (v.s == "-inf")
+                        out_.insert_or_assign(entryKey_, -inf);
+                    else
+                        return fail(bad + "has a float that is not a number");
+                    break;
+                default:
+                    return fail(bad + "has a float that is not a number");
+            }
+        } else if (type_ == "string") {
+            if (v.kind != Scalar::String) return fail(bad + "has a string that is not a JSON string");
+            out_.insert_or_assign(entryKey_, std::move(v.s));
+        } else {  // bytes
+            auto bytes = v.kind == Scalar::String ? fromHex(v.s) : std::nullopt;
+            if (!bytes) return fail(bad + "has bytes that are not a hex string");
+            out_.insert_or_assign(entryKey_, std::move(*bytes));
+        }
+        return true;
+    }
+
+    EntryMap& out_;
+    Level level_ = Level::Start;
+    int skipping_ = 0;  // depth inside a passed-over value; 0 when not in one
+    std::string topKey_, entryKey_, type_;
+    int members_ = 0;
+    bool sawVersion_ = false, sawEntries_ = false;
+    std::string error_;
+};
 
 }  // namespace
 
@@ -170,11 +320,12 @@ void SettingsStore::load() {
     std::string readError;
     auto text = readWholeFile(file_, kMaxFileBytes, &readError);
     if (!text) return startEmptyFromDamaged(readError);
-    // allow_exceptions=false: syntax errors and invalid UTF-8 give a discarded value, never a throw.
-    json doc = json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) return startEmptyFromDamaged("not valid JSON");
+    // Syntax errors and invalid UTF-8 reach the reader's parse_error, never a throw.
     EntryMap parsed;
-    std::string why = parseDocument(doc, parsed);
+    DocumentReader reader(parsed);
+    const bool readWhole = json::sax_parse(*text, &reader);
+    std::string why = reader.verdict();
+    if (why.empty() && !readWhole) why = "not valid JSON";
     if (!why.empty()) return startEmptyFromDamaged(why);
     entries_ = std::move(parsed);
 }

@@ -2,6 +2,9 @@
 #include "engine/io/AppConfig.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/io/IoTestDir.h"
@@ -86,6 +89,7 @@ TEST_F(AppConfigTest, MalformedFileChangesNothing) {
         R"({"ads.server": "http://new", "links.rate": ["a"]})",  // the good key must not apply either
         R"({"ads.server": null})",
         R"({"ads.server": {"url": "x"}})",
+        R"({"ads.server": "http://new", "links.rate": )" + std::string(100000, '['),  // refused at once
     };
     for (const auto& bytes : cases) {
         SCOPED_TRACE(bytes);
@@ -98,6 +102,62 @@ TEST_F(AppConfigTest, MalformedFileChangesNothing) {
         EXPECT_FALSE(config.has("links.rate"));
         ASSERT_EQ(Log::lines().size(), 1u);
         EXPECT_NE(Log::lines()[0].find(file.string()), std::string::npos) << Log::lines()[0];
+    }
+}
+
+TEST_F(AppConfigTest, NamedPipeIsIgnoredWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    AppConfig config;
+    config.loadFile(file);
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_NE(Log::lines()[0].find(file.string() + " is not a regular file"), std::string::npos)
+        << Log::lines()[0];
+    EXPECT_FALSE(config.has("ads.server"));
+}
+
+TEST_F(AppConfigTest, StoreBaseMustBeAPlainWebAddress) {
+    struct Case {
+        const char* value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"https://play.google.com", true},
+        {"HTTP://127.0.0.1:8080/store/", true},
+        {"https://[::1]:8443", true},
+        {"", false},
+        {"play.google.com", false},
+        {"javascript:alert(1)//", false},
+        {"file:///etc/passwd", false},
+        {"ftp://store.example", false},
+        {"https://", false},
+        {"https://:443", false},
+        {"https://store.example:port", false},
+        {"https://user@store.example", false},   // reads as store.example, looks like "user"
+        {"https://store.example/?id=x", false},  // the links append their own path and query
+        {"https://store.example/#top", false},
+        {"https://store.example/a b", false},
+        {"https://store.example/\"onclick", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        // From the file: a bad base costs one log line and keeps the default; the other keys apply.
+        writeBytes(file, nlohmann::json{{"store.base", c.value}, {"ads.server", "http://a.example"}}.dump());
+        Log::clear();
+        AppConfig config;
+        config.loadFile(file);
+        EXPECT_EQ(config.get("store.base"), c.accepted ? c.value : "https://play.google.com");
+        EXPECT_EQ(config.get("ads.server"), "http://a.example");
+        EXPECT_EQ(Log::lines().size(), c.accepted ? 0u : 1u);
+        if (!c.accepted) {
+            EXPECT_EQ(Log::lines()[0].rfind("Config: store.base", 0), 0u) << Log::lines()[0];
+        }
+
+        // From --set: refused the same way, keeping what the file gave.
+        config.set("store.base", "https://kept.example");
+        Log::clear();
+        EXPECT_EQ(config.applyOverride(std::string("store.base=") + c.value), c.accepted);
+        EXPECT_EQ(config.get("store.base"), c.accepted ? c.value : "https://kept.example");
+        EXPECT_EQ(Log::lines().size(), c.accepted ? 0u : 1u);
     }
 }
 

@@ -143,6 +143,26 @@ TEST_F(ApplicationTest, DataDirComesFromFlagThenXdgThenHome) {
     EXPECT_TRUE(Log::lines().empty());
 }
 
+TEST_F(ApplicationTest, DataDirLosesTheTempFilesOfKilledSavesWithOneLogLine) {
+    const auto data = dir / "data";
+    std::filesystem::create_directories(data);
+    // Process ids beyond any system's limit stand for writers that are gone.
+    writeBytes(data / "settings.json", "{}");
+    writeBytes(data / "settings.json.tmp-2147483647-0", "half a save");
+    writeBytes(data / "LevelData.dat.tmp-2147483646-3", "half a save");
+    EXPECT_EQ(resolveDataDir(data.string()), data);
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(Log::lines()[0], "Data directory " + data.string() +
+                                   ": removed 2 temporary files left by interrupted saves"
+                                   " (LevelData.dat.tmp-2147483646-3, settings.json.tmp-2147483647-0).")
+        << Log::lines()[0];
+    EXPECT_EQ(testing::listNames(data), std::vector<std::string>{"settings.json"});
+
+    Log::clear();
+    resolveDataDir(data.string());
+    EXPECT_TRUE(Log::lines().empty());
+}
+
 TEST_F(ApplicationTest, UnusableDataDirIsLoggedAndStillReturned) {
     const auto locked = dir.lockedDir();
     const auto wanted = locked / "ovalune";
@@ -160,7 +180,22 @@ TEST_F(ApplicationTest, OpenUrlRefusesDangerousAddresses) {
                                  "https://a.example/\nInjected: line",
                                  "https://a.example/\x7f",
                                  std::string("https://a\0b", 11),
-                                 "\thttps://a"};
+                                 "\thttps://a",
+                                 // Only web pages and mail: the desktop would open anything else too.
+                                 "file:///etc/passwd",
+                                 "FILE:/etc/passwd",
+                                 "javascript:alert(document.cookie)",
+                                 "data:text/html,<script>alert(1)</script>",
+                                 "/etc/passwd",
+                                 "etc/passwd",
+                                 "~/.bashrc",
+                                 "xdg-open",
+                                 "ftp://files.example/x",
+                                 "smb://host/share",
+                                 "https:///etc/passwd",
+                                 "https:etc/passwd",
+                                 "http://",
+                                 "mailto:"};
     for (const auto& url : cases) {
         Log::clear();
         EXPECT_FALSE(Application::openURL(url)) << url;
@@ -172,9 +207,11 @@ TEST_F(ApplicationTest, OpenUrlRefusesDangerousAddresses) {
 
 TEST_F(ApplicationTest, HeadlessOpenUrlOnlyLogs) {
     ASSERT_TRUE(Application::isHeadless());
-    const std::string url = "https://quorvel.example/privacy?lang=en&from=menu";
-    EXPECT_TRUE(Application::openURL(url));
-    EXPECT_TRUE(Log::contains("Open URL: " + url));
+    for (std::string url : {"https://quorvel.example/privacy?lang=en&from=menu", "HTTP://127.0.0.1:8080",
+                            "mailto:support@quorvel.example?subject=bla&body=bla"}) {
+        EXPECT_TRUE(Application::openURL(url)) << url;
+        EXPECT_TRUE(Log::contains("Open URL: " + url)) << url;
+    }
 }
 
 TEST_F(ApplicationTest, WindowedOpenUrlPassesTheUrlAsOneArgumentWithoutAShell) {

@@ -1,8 +1,15 @@
-// AtomicFileTest: atomic replacement, the crash window before rename, cleanup on failure, bounded reads.
+// AtomicFileTest: atomic replacement, the crash window before rename, cleanup on failure, bounded reads
+// that refuse odd files without waiting, and removal of the temp files of killed writes.
 #include "engine/io/AtomicFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "engine/io/IoTestDir.h"
 
@@ -95,6 +102,83 @@ TEST(AtomicFileTest, ReadWholeFileHonoursTheLimit) {
         EXPECT_EQ(got, c.expected) << c.name << " max " << c.maxBytes;
         EXPECT_EQ(error.empty(), c.expected.has_value()) << c.name << ": " << error;
     }
+}
+
+TEST(AtomicFileTest, ReadWholeFileRefusesWhatIsNotARegularFileWithoutWaiting) {
+    IoTestDir dir;
+    const auto fifo = dir / "settings.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink(fifo, dir / "to-fifo");
+    std::filesystem::create_symlink("/dev/zero", dir / "to-device");
+    std::filesystem::create_directories(dir / "folder");
+    for (const char* name : {"settings.json", "to-fifo", "to-device", "folder"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        // Opening a pipe for reading waits for a writer: should that happen, be the writer so the
+        // test fails instead of hanging.
+        auto read =
+            std::async(std::launch::async, [&] { return readWholeFile(dir / name, 1 << 20, &error); });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            read.wait();
+            if (w >= 0) ::close(w);
+            FAIL() << "readWholeFile blocked on " << name;
+        }
+        EXPECT_EQ(read.get(), std::nullopt);
+        EXPECT_EQ(error, (dir / name).string() + " is not a regular file");
+    }
+}
+
+TEST(AtomicFileTest, RemovesTheTempFilesOfKilledWritesOnly) {
+    IoTestDir dir;
+    // A process id that is surely gone: a child that has exited and been reaped.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child), self = std::to_string(::getpid());
+    const std::string live = "1";  // init: always there
+
+    struct Case {
+        std::string name;
+        bool old;  // last written two minutes ago
+        bool removed;
+    };
+    const Case cases[] = {
+        {"settings.json.tmp-" + dead + "-0", false, true},
+        {"LevelData.dat.tmp-" + dead + "-17", false, true},
+        {"settings.json.tmp-" + live + "-3", false, false},  // another run may be writing it
+        {"settings.json.tmp-" + live + "-4", true, true},    // or the id was reused long since
+        {"settings.json.tmp-" + self + "-5", false, false},  // one of our own threads may be writing it
+        {"settings.json.tmp-" + self + "-6", true, true},
+        {"settings.json", true, false},
+        {"settings.json.damaged-20240101-120000", true, false},
+        {"settings.json.tmp-" + dead, true, false},
+        {"settings.json.tmp-" + dead + "-", true, false},
+        {"settings.json.tmp-x" + dead + "-0", true, false},
+        {".tmp-" + dead + "-0", true, false},
+        {"notes.tmp-" + dead + "-0.txt", true, false},
+    };
+    const auto twoMinutesAgo = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+    std::vector<std::string> expectRemoved, expectKept;
+    for (const auto& c : cases) {
+        writeBytes(dir / c.name, "partial");
+        if (c.old) std::filesystem::last_write_time(dir / c.name, twoMinutesAgo);
+        (c.removed ? expectRemoved : expectKept).push_back(c.name);
+    }
+    // Names of the pattern that are not files of ours stay too.
+    const std::string dirName = "folder.tmp-" + dead + "-0", linkName = "link.tmp-" + dead + "-0";
+    std::filesystem::create_directories(dir / dirName / "inside");
+    std::filesystem::create_symlink(dir / "settings.json", dir / linkName);
+    expectKept.insert(expectKept.end(), {dirName, linkName});
+
+    std::vector<std::string> removed = removeStaleTempFiles(dir.path());
+    std::sort(removed.begin(), removed.end());
+    std::sort(expectRemoved.begin(), expectRemoved.end());
+    std::sort(expectKept.begin(), expectKept.end());
+    EXPECT_EQ(removed, expectRemoved);
+    EXPECT_EQ(listNames(dir.path()), expectKept);
+    EXPECT_TRUE(removeStaleTempFiles(dir / "missing").empty());
 }
 
 }  // namespace

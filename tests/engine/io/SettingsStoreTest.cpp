@@ -2,6 +2,7 @@
 #include "engine/io/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -176,7 +177,12 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
         {"float given as bool", R"({"version":1,"entries":{"a":{"float":true}}})"},
         {"two types in one entry", R"({"version":1,"entries":{"a":{"int":1,"string":"x"}}})"},
         {"unknown type", R"({"version":1,"entries":{"a":{"double":1.5}}})"},
+        {"entry without a type", R"({"version":1,"entries":{"a":{}}})"},
+        {"nested value for an int", R"({"version":1,"entries":{"a":{"int":[1]}}})"},
         {"too large", tooLarge},
+        // Refused at the first bracket too many, without building what came before.
+        {"nothing but brackets", std::string(SettingsStore::kMaxFileBytes, '[')},
+        {"deep value of an unknown key", R"({"version":1,"entries":{},"note":)" + std::string(100000, '[')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,6 +212,42 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
         again.load();
         EXPECT_EQ(again.getInt("a"), 9);
         EXPECT_EQ(listNames(caseDir.path()).size(), 2u);
+    }
+}
+
+TEST_F(SettingsStoreTest, HandWrittenFileLoadsInAnyKeyOrderPassingOverUnknownKeys) {
+    writeBytes(file, R"({"note": {"by": ["hand", 1]}, "entries": {"b": {"float": 2}, "a": {"int": -3},
+                        "s": {"bytes": "6869"}}, "version": 1})");
+    SettingsStore store(file);
+    store.load();
+    EXPECT_EQ(store.getInt("a"), -3);
+    EXPECT_EQ(store.getFloat("b"), 2.0f);
+    EXPECT_EQ(store.getString("s"), "hi");
+    EXPECT_TRUE(Log::lines().empty()) << Log::lines().front();
+}
+
+TEST_F(SettingsStoreTest, NamedPipeOrDirectoryInItsPlaceIsMovedAsideWithoutWaiting) {
+    for (bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "named pipe" : "directory");
+        IoTestDir caseDir;
+        const auto path = caseDir / "settings.json";
+        if (pipe)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        else
+            std::filesystem::create_directories(path / "inside");
+        Log::clear();
+        SettingsStore store(path);
+        store.load();
+        ASSERT_EQ(Log::lines().size(), 1u);
+        EXPECT_NE(Log::lines()[0].find(path.string() + " is not a regular file"), std::string::npos)
+            << Log::lines()[0];
+        auto names = listNames(caseDir.path());
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0].rfind("settings.json.damaged-", 0), 0u) << names[0];
+
+        store.setInt("a", 1);
+        ASSERT_TRUE(store.save());
+        EXPECT_TRUE(std::filesystem::is_regular_file(path));
     }
 }
 
