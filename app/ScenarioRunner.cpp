@@ -15,6 +15,8 @@
 #include "app/ScenarioInput.h"
 #include "app/ScenarioOperations.h"
 #include "app/window/FrameCapture.h"
+#include "app/window/WindowRenderSystem.h"
+#include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
@@ -677,6 +679,10 @@ int ScenarioRunner::run(std::string_view text) {
     eo.configOverrides = options_.configOverrides;
     eo.seed = options_.seed;
     eo.headless = true;
+    // A watched run draws as the game does; a headless one needs only the engine's own systems.
+    eo.systems = engineSystems();
+    if (options_.window)
+        for (SystemFactory f : windowSystems()) eo.systems.push_back(f);
     Engine engine(eo);
     engine_ = &engine;
     struct Unbind {

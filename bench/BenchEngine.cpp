@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "bench/BenchSupport.h"
+#include "engine/EngineSystems.h"
 #include "engine/core/Log.h"
 
 namespace ovalune::bench {
@@ -12,6 +13,7 @@ std::unique_ptr<Engine> makeBenchEngine() {
     Engine::Options o;
     o.contentDir = std::filesystem::temp_directory_path() / "ovalune-bench-no-content";
     o.seed = 1;
+    o.systems = engineSystems();
     return std::make_unique<Engine>(o);
 }
 

@@ -444,15 +444,12 @@ void GamePlay::ifVideoWatched() {
 void GamePlay::ifVideoNotWatched() { startRoutine(ILevelFailed()); }
 
 Routine GamePlay::ILevelUp(float time) {
-    // Runs on the caller's component: the controller may go before it does.
-    Ref<GamePlay> self = this;
+    // May run on the caller's component; it ends if this controller goes first.
     co_await seconds(time);
-    if (!self) co_return;
     if (isOn(pnlFailed) || isOn(WinWatchVideo)) co_return;
     if (!is2D()) JoyStickControl();
     if (Levels* lvl = currentLevel()) setOn(lvl->levelData.levelUpParticle, true);
     co_await seconds(1.5f);
-    if (!self) co_return;
     timeStop = true;
     setOn(pnlMain, false);
     setOn(pnlHint, false);
@@ -460,7 +457,6 @@ Routine GamePlay::ILevelUp(float time) {
     stopMusic();
     SoundEffectPlayer::PlaySound("LevelUp");
     co_await seconds(2);
-    if (!self) co_return;
     if (levelNo % 2 == 1 && levelNo != 1) {
         setOn(pnlLvlUpRate, true);
         co_return;
@@ -480,9 +476,8 @@ Routine GamePlay::ILevelUpRate() {
 }
 
 Routine GamePlay::ILevelFailed() {
-    Ref<GamePlay> self = this;
+    // Runs on the health motor's component too; it ends if this controller goes first.
     co_await seconds(0.5f);
-    if (!self) co_return;
     if (isOn(pnlLevelUp)) co_return;
     JoyStickControl();
     setOn(pnlMain, false);
@@ -490,7 +485,6 @@ Routine GamePlay::ILevelFailed() {
     setOn(pnlHint, false);
     SoundEffectPlayer::PlaySound("LevelFail");
     co_await seconds(1.5f);
-    if (!self) co_return;
     award(Random::range(10, 20));
     Log::write("Level Fail");
     setText(txt_LvlFail, std::to_string(_lvlScore));

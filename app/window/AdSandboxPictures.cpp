@@ -10,13 +10,6 @@
 
 namespace ovalune {
 
-namespace {
-const bool registered = [] {
-    Engine::registerSystem([]() -> std::unique_ptr<EngineSystem> { return std::make_unique<AdSandboxPictures>(); });
-    return true;
-}();
-}  // namespace
-
 AdSandboxPictures::AdSandboxPictures() { AdScreen::setSource(this); }
 
 AdSandboxPictures::~AdSandboxPictures() {

@@ -7,7 +7,9 @@
 #include <ostream>
 
 #include "app/window/ProcessStats.h"
+#include "app/window/WindowRenderSystem.h"
 #include "app/window/WindowSession.h"
+#include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -29,6 +31,8 @@ int playGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     eo.configOverrides = o.configOverrides;
     eo.seed = o.seed;
     eo.headless = false;
+    eo.systems = engineSystems();
+    for (SystemFactory f : windowSystems()) eo.systems.push_back(f);
     Engine engine(eo);
 
     WindowSession::Options wo;

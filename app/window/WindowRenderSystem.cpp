@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "app/window/AdSandboxPictures.h"
+
 namespace ovalune {
 
 namespace {
@@ -10,12 +12,6 @@ std::function<void()>& drawer() {
     static std::function<void()> d;
     return d;
 }
-
-const bool registered = [] {
-    Engine::registerSystem([]() -> std::unique_ptr<EngineSystem> { return std::make_unique<WindowRenderSystem>(); },
-                           SystemOrder::Render + 10);
-    return true;
-}();
 }  // namespace
 
 void WindowRenderSystem::render() {
@@ -23,5 +19,7 @@ void WindowRenderSystem::render() {
 }
 
 void WindowRenderSystem::setDrawer(std::function<void()> d) { drawer() = std::move(d); }
+
+SystemList windowSystems() { return {systemOf<AdSandboxPictures>(), systemOf<WindowRenderSystem>()}; }
 
 }  // namespace ovalune

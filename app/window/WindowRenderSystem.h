@@ -16,4 +16,8 @@ public:
     static void setDrawer(std::function<void()> drawer);
 };
 
+/// What a front end with a window adds to the engine's systems: the sandbox ads' pictures for
+/// the screen, and the window's drawing last in the render phase.
+SystemList windowSystems();
+
 }  // namespace ovalune

@@ -7,14 +7,6 @@
 
 namespace ovalune {
 
-namespace {
-const bool registered = [] {
-    Engine::registerSystem([]() -> std::unique_ptr<EngineSystem> { return std::make_unique<AnimationSystem>(); },
-                           SystemOrder::Animation);
-    return true;
-}();
-}  // namespace
-
 AnimationSystem* AnimationSystem::current() {
     return Engine::running() ? Engine::current().system<AnimationSystem>() : nullptr;
 }

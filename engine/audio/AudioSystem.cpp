@@ -14,11 +14,6 @@ AudioSystem* active = nullptr;
 float listenerVolume = 1;
 bool listenerPaused = false;
 
-const bool registered = [] {
-    Engine::registerSystem([]() -> std::unique_ptr<EngineSystem> { return std::make_unique<AudioSystem>(); },
-                           SystemOrder::Audio);
-    return true;
-}();
 }  // namespace
 
 OVALUNE_STATIC_RESET([] {
@@ -32,7 +27,6 @@ bool AudioListener::pause() { return listenerPaused; }
 void AudioListener::setPause(bool p) { listenerPaused = p; }
 
 AudioSystem::AudioSystem() {
-    (void)registered;
     active = this;
 }
 AudioSystem::~AudioSystem() {

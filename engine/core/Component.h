@@ -135,6 +135,7 @@ private:
     bool destroyed_ = false;
     std::int32_t listIndex_[3] = {-1, -1, -1};  // slots in the engine's dispatch lists
     std::vector<RoutineId> routines_;           // routines this component owns
+    std::vector<RoutineId> routinesFor_;        // routines other components run for this one
 };
 
 /// A component that can be enabled and disabled, and that owns routines.

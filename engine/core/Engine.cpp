@@ -1,13 +1,13 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/ContentLoader.h"
+#include "engine/core/Instantiator.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectLifetime.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/io/AppConfig.h"
 #include "engine/io/Application.h"
 #include "engine/io/SettingsStore.h"
@@ -17,23 +17,8 @@ namespace ovalune {
 namespace {
 Engine* currentEngine = nullptr;
 
-struct SystemEntry {
-    Engine::SystemFactory factory;
-    int order;
-};
-std::vector<SystemEntry>& systemFactories() {
-    static std::vector<SystemEntry> f;
-    return f;
-}
-
 constexpr std::uint8_t kListBits[3] = {detail::kHasFixedUpdate, detail::kHasUpdate, detail::kHasLateUpdate};
 }  // namespace
-
-void Engine::registerSystem(SystemFactory f, int order) {
-    auto& all = systemFactories();
-    auto at = std::upper_bound(all.begin(), all.end(), order, [](int o, const SystemEntry& e) { return o < e.order; });
-    all.insert(at, SystemEntry{f, order});
-}
 
 Engine& Engine::current() {
     if (!currentEngine) throw std::logic_error("no engine is running");
@@ -68,35 +53,17 @@ Engine::Engine(Options o) {
     persistentScene_ = scenes_.back().get();
     persistentScene_->persistent_ = true;
 
-    std::filesystem::path build = contentDir_ / "build.json";
-    if (std::filesystem::exists(build)) {
-        try {
-            std::ifstream in(build);
-            Json j = Json::parse(in);
-            const Json& names = j.at("scenes");
-            // Iterating a JSON string would yield the string itself: insist on an array of names.
-            if (!names.is_array()) throw ContentError("\"scenes\" is not an array");
-            std::vector<std::string> list;
-            for (const Json& n : names) list.push_back(n.get<std::string>());
-            buildList_ = std::move(list);  // all or nothing
-        } catch (const std::exception& e) {
-            Log::write(build.string() + ": the build list could not be read (" + e.what() +
-                       "); expected {\"scenes\": [\"Name\", ...]}");
-        }
-    }
-    for (const SystemEntry& e : systemFactories()) systems_.push_back(e.factory());
+    lifetime_ = std::make_unique<ObjectLifetime>(*this);
+    loader_ = std::make_unique<SceneLoader>(*this);
+    loader_->readBuildList();
+    for (SystemFactory make : o.systems) systems_.push_back(make());
 }
 
 Engine::~Engine() {
     // Tear down like a quit: every object gets OnDisable and OnDestroy.
-    for (auto& s : scenes_) {
-        std::vector<GameObject*> roots = s->roots_;
-        for (GameObject* g : roots) destroyNow(*g);
-        std::vector<GameObject*> templates = s->templates_;
-        for (GameObject* g : templates) destroyNow(*g);
-    }
-    freeGraveyard();
-    objects_.clear();
+    for (auto& s : scenes_) lifetime_->destroyScene(*s);
+    lifetime_->freeGraveyard();
+    lifetime_->clear();
     settings_->save();
     systems_.clear();
     SettingsStore::bind(nullptr);
@@ -157,22 +124,23 @@ void Engine::step(double dt) {
     runList(2, [](Component* c) { c->LateUpdate(); }, "LateUpdate");
     for (auto& s : systems_) s->render();
     routines_.runEndOfFrame(t.frameCount);
-    processDestroys();
-    processSceneLoad();
+    lifetime_->processDestroys();
+    loader_->process();
     compactLists();
-    freeGraveyard();
+    lifetime_->freeGraveyard();
     if (settings_->dirty()) settings_->save();
 }
 
 bool Engine::startUp(double dt) {
-    if (buildList_.empty()) {
+    const std::vector<std::string>& list = loader_->buildList;
+    if (list.empty()) {
         Log::write("The build list is empty: add scenes to " + (contentDir_ / "build.json").string());
         return false;
     }
-    int before = scenesLoaded_;
-    requestLoad(buildList_[0], nullptr);
+    int before = loader_->loaded();
+    requestLoad(list[0], nullptr);
     step(dt);  // the load happens at the end of this frame
-    if (scenesLoaded_ == before) return false;
+    if (loader_->loaded() == before) return false;
     step(dt);  // and its objects start in the next
     return true;
 }
@@ -296,16 +264,9 @@ void Engine::componentAdded(Component& c) {
     if (c.enabled_ && g.activeInHierarchy_) componentEnabled(c);
 }
 
-// ---------------------------------------------------------------- objects
+// ---------------------------------------------------------------- objects and scenes (their parts)
 
-GameObject& Engine::newObject(std::string name, Scene* scene) {
-    std::unique_ptr<GameObject> g(new GameObject(std::move(name), scene));
-    GameObject& ref = *g;
-    ref.storeIndex_ = objects_.size();
-    objects_.push_back(std::move(g));
-    if (scene) scene->roots_.push_back(&ref);
-    return ref;
-}
+GameObject& Engine::newObject(std::string name, Scene* scene) { return lifetime_->newObject(std::move(name), scene); }
 
 GameObject& Engine::createObject(std::string name) {
     GameObject& g = newObject(std::move(name), staging_ ? staging_ : activeScene_);
@@ -313,360 +274,31 @@ GameObject& Engine::createObject(std::string name) {
     return g;
 }
 
-void Engine::destroy(Object& o, double delay) {
-    if (delay > 0) {
-        timedDestroys_.push_back({time_.time + delay, o.id()});
-        return;
-    }
-    if (auto* g = dynamic_cast<GameObject*>(&o)) g->pendingDestroy_ = true;
-    markedForDestroy_.push_back(o.id());
-}
-
-void Engine::destroyImmediate(Object& o) {
-    if (auto* g = dynamic_cast<GameObject*>(&o)) {
-        destroyNow(*g);
-    } else if (auto* c = dynamic_cast<Component*>(&o)) {
-        if (dynamic_cast<Transform*>(c)) {
-            Log::write("Can't destroy the Transform of '" + c->name() + "'; destroy the game object instead.");
-            return;
-        }
-        destroyComponentNow(*c);
-    }
-}
-
-void Engine::retireTree(GameObject& g) {
-    for (std::size_t i = 0; i < g.components_.size(); ++i) {
-        Component& c = *g.components_[i];
-        if (c.destroyed_) continue;
-        routines_.stopAll(c);
-        removeFromLists(c);
-        if (c.awoken_) guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
-    }
-    std::vector<Transform*> children = g.transform_->children_;
-    for (Transform* ch : children) retireTree(ch->gameObject());
-    for (auto& c : g.components_) {
-        c->destroyed_ = true;
-        routines_.stopAll(*c);  // in case OnDestroy started one elsewhere on this object
-        ObjectRegistry::retire(*c);
-    }
-    g.destroyed_ = true;
-    ObjectRegistry::retire(g);
-}
-
-void Engine::detach(GameObject& g) {
-    if (Transform* p = g.transform_->parent_) {
-        auto& v = p->children_;
-        v.erase(std::remove(v.begin(), v.end(), g.transform_), v.end());
-        g.transform_->parent_ = nullptr;
-    } else if (Scene* s = g.scene_) {
-        s->roots_.erase(std::remove(s->roots_.begin(), s->roots_.end(), &g), s->roots_.end());
-        s->templates_.erase(std::remove(s->templates_.begin(), s->templates_.end(), &g), s->templates_.end());
-    }
-}
-
-void Engine::destroyNow(GameObject& g) {
-    if (g.destroyed_) return;
-    if (g.activeInHierarchy_) deactivateTree(g);
-    if (g.destroyed_) return;  // an OnDisable destroyed it already
-    retireTree(g);
-    detach(g);
-    // Move the whole tree to the graveyard; memory goes at the end of the frame.
-    std::vector<GameObject*> stack{&g};
-    while (!stack.empty()) {
-        GameObject* n = stack.back();
-        stack.pop_back();
-        for (Transform* ch : n->transform_->children_) stack.push_back(&ch->gameObject());
-        std::size_t i = n->storeIndex_;
-        if (i < objects_.size() && objects_[i].get() == n) {
-            graveyard_.push_back(std::move(objects_[i]));
-            if (i + 1 != objects_.size()) {
-                objects_[i] = std::move(objects_.back());
-                objects_[i]->storeIndex_ = i;
-            }
-            objects_.pop_back();
-        }
-    }
-}
-
-void Engine::destroyComponentNow(Component& c) {
-    if (c.destroyed_) return;
-    componentDisabled(c);
-    routines_.stopAll(c);
-    if (c.awoken_) guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
-    c.destroyed_ = true;
-    routines_.stopAll(c);
-    ObjectRegistry::retire(c);
-    needsCompaction_.push_back(c.gameObject_);
-}
-
-void Engine::processDestroys() {
-    for (std::size_t i = 0; i < timedDestroys_.size();) {
-        if (timedDestroys_[i].at <= time_.time) {
-            markedForDestroy_.push_back(timedDestroys_[i].id);
-            timedDestroys_[i] = timedDestroys_.back();
-            timedDestroys_.pop_back();
-        } else {
-            ++i;
-        }
-    }
-    while (!markedForDestroy_.empty()) {
-        std::vector<ObjectId> marked;
-        marked.swap(markedForDestroy_);
-        for (ObjectId id : marked)
-            if (Object* o = ObjectRegistry::lookup(id)) destroyImmediate(*o);
-    }
-}
-
-void Engine::freeGraveyard() {
-    for (GameObject* g : needsCompaction_) {
-        if (g->destroyed_) continue;  // its components go with it
-        auto& v = g->components_;
-        for (auto& c : v)
-            if (c->destroyed_) componentGraveyard_.push_back(std::move(c));
-        v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
-    }
-    needsCompaction_.clear();
-    componentGraveyard_.clear();
-    graveyard_.clear();
-}
-
-void Engine::dontDestroyOnLoad(GameObject& g) {
-    if (g.transform_->parent_) {
-        Log::write("dontDestroyOnLoad only works for root objects ('" + g.name() + "' has a parent).");
-        return;
-    }
-    if (g.scene_ == persistentScene_ || !g.scene_ || g.template_) return;
-    auto& r = g.scene_->roots_;
-    r.erase(std::remove(r.begin(), r.end(), &g), r.end());
-    persistentScene_->roots_.push_back(&g);
-    std::vector<GameObject*> stack{&g};
-    while (!stack.empty()) {
-        GameObject* n = stack.back();
-        stack.pop_back();
-        n->scene_ = persistentScene_;
-        for (Transform* ch : n->transform_->children_) stack.push_back(&ch->gameObject());
-    }
-}
+std::size_t Engine::objectCount() const { return lifetime_->count(); }
+void Engine::destroy(Object& o, double delay) { lifetime_->destroy(o, delay); }
+void Engine::destroyImmediate(Object& o) { lifetime_->destroyImmediate(o); }
+void Engine::dontDestroyOnLoad(GameObject& g) { loader_->keepAcrossLoads(g); }
 
 GameObject& Engine::instantiate(const GameObject& original, Transform* parent, const glm::vec3* position,
                                 const glm::quat* rotation, bool worldPositionStays) {
-    Scene* scene = parent ? parent->gameObject().scene_ : (staging_ ? staging_ : activeScene_);
-    std::unordered_map<std::uint64_t, Object*> remap;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-
-    // Pass 1: the objects and components, asleep.
-    auto cloneNode = [&](auto& self, const GameObject& src, Transform* into) -> GameObject& {
-        GameObject& dst = newObject(src.name_, scene);
-        if (into) {
-            scene->roots_.pop_back();
-            dst.transform_->parent_ = into;
-            into->children_.push_back(dst.transform_);
-        }
-        dst.tag_ = src.tag_;
-        dst.layer_ = src.layer_;
-        dst.activeSelf_ = src.activeSelf_;
-        dst.transform_->localPosition_ = src.transform_->localPosition_;
-        dst.transform_->localRotation_ = src.transform_->localRotation_;
-        dst.transform_->localScale_ = src.transform_->localScale_;
-        remap[packId(src.id())] = &dst;
-        remap[packId(src.transform_->id())] = dst.transform_;
-        for (auto& sc : src.components_) {
-            if (sc->destroyed_ || sc.get() == src.transform_) continue;
-            std::unique_ptr<Component> c = ComponentRegistry::create(sc->typeName());
-            if (!c) {
-                Log::write(std::string("instantiate: the class ") + sc->typeName() + " of '" + src.name_ +
-                           "' is not registered; the copy goes without it. Register it with OVALUNE_REGISTER_COMPONENT.");
-                continue;
-            }
-            c->enabled_ = sc->enabled_;
-            c->gameObject_ = &dst;
-            remap[packId(sc->id())] = c.get();
-            pairs.emplace_back(sc.get(), c.get());
-            dst.components_.push_back(std::move(c));
-        }
-        for (Transform* ch : src.transform_->children_)
-            if (!ch->gameObject().destroyed_) self(self, ch->gameObject(), dst.transform_);
-        return dst;
-    };
-    GameObject& root = cloneNode(cloneNode, original, nullptr);
-    root.name_ += "(Clone)";
-
-    // Pass 2: field values, references into the copy remapped.
-    for (auto& [src, dst] : pairs) {
-        try {
-            Json j = fieldsToJson(const_cast<Component&>(*src), WriteContext::Mode::Ids);
-            ReadContext ctx;
-            ctx.where = "instantiate " + dst->gameObject().transform().path() + ": " + dst->typeName();
-            ctx.remap = &remap;
-            JsonFieldReader r(j, ctx);
-            dst->fields(r);
-        } catch (const std::exception& e) {
-            Log::write(e.what());
-        }
-    }
-
-    // Placement: world placement of the original unless a parent or a placement is given.
-    glm::vec3 wp = original.transform_->position();
-    glm::quat wr = original.transform_->rotation();
-    if (parent) {
-        scene->roots_.erase(std::remove(scene->roots_.begin(), scene->roots_.end(), &root), scene->roots_.end());
-        root.transform_->parent_ = parent;
-        parent->children_.push_back(root.transform_);
-        if (worldPositionStays) {
-            root.transform_->setPosition(wp);
-            root.transform_->setRotation(wr);
-        }
-    } else if (!position) {
-        root.transform_->localPosition_ = wp;
-        root.transform_->localRotation_ = wr;
-    }
-    if (position) root.transform_->setPosition(*position);
-    if (rotation) root.transform_->setRotation(*rotation);
-
-    bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : scene != staging_;
-    if (root.activeSelf_ && parentActive) activateTree(root);
-    return root;
+    return Instantiator(*this).copy(original, parent, position, rotation, worldPositionStays);
 }
 
-// ---------------------------------------------------------------- scenes
-
-void Engine::addSceneSource(std::string name, std::string json) { sceneSources_[std::move(name)] = std::move(json); }
-
+const std::vector<std::string>& Engine::buildList() const { return loader_->buildList; }
+void Engine::setBuildList(std::vector<std::string> names) { loader_->buildList = std::move(names); }
+void Engine::addSceneSource(std::string name, std::string json) { loader_->addSource(std::move(name), std::move(json)); }
 void Engine::addSceneBuilder(std::string name, std::function<void()> build) {
-    sceneBuilders_[std::move(name)] = std::move(build);
+    loader_->addBuilder(std::move(name), std::move(build));
 }
-
 void Engine::requestLoad(std::string name, std::shared_ptr<AsyncOperation::State> async) {
-    bool known = std::find(buildList_.begin(), buildList_.end(), name) != buildList_.end() ||
-                 sceneSources_.count(name) || sceneBuilders_.count(name);
-    if (!known) {
-        Log::write("Scene '" + name + "' couldn't be loaded because it is not in the build list (" +
-                   (contentDir_ / "build.json").string() + ").");
-        if (async) async->isDone = async->failed = true;
-        return;
-    }
-    if (pendingLoad_ && pendingLoad_->async && pendingLoad_->async != async) {
-        // A newer load replaces one that is still waiting.
-        pendingLoad_->async->isDone = pendingLoad_->async->failed = true;
-    }
-    if (pendingLoad_ && pendingLoad_->staged) {
-        std::unique_ptr<Scene> old = std::move(pendingLoad_->staged);
-        std::vector<GameObject*> all = old->roots_;
-        all.insert(all.end(), old->templates_.begin(), old->templates_.end());
-        for (GameObject* g : all) destroyNow(*g);
-    }
-    pendingLoad_ = std::make_unique<PendingLoad>();
-    pendingLoad_->name = std::move(name);
-    pendingLoad_->async = std::move(async);
+    loader_->request(std::move(name), std::move(async));
 }
-
-std::unique_ptr<Scene> Engine::buildScene(const std::string& name, int buildIndex) {
-    auto scene = std::make_unique<Scene>(name, buildIndex);
-    staging_ = scene.get();
-    std::string error;
-    try {
-        if (auto b = sceneBuilders_.find(name); b != sceneBuilders_.end()) {
-            b->second();
-        } else if (auto s = sceneSources_.find(name); s != sceneSources_.end()) {
-            // In-memory scenes (tests) include files relative to the content folder.
-            ContentLoader::loadScene(s->second, name + " (in memory)", contentDir_, *scene);
-        } else {
-            std::filesystem::path file = contentDir_ / "scenes" / (name + ".json");
-            std::ifstream in(file, std::ios::binary);
-            if (!in) throw ContentError(file.string() + ": the scene file is missing or unreadable");
-            std::stringstream ss;
-            ss << in.rdbuf();
-            ContentLoader::loadScene(ss.str(), file.string(), file.parent_path(), *scene);
-        }
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    staging_ = nullptr;
-    if (error.empty()) return scene;
-    Log::write("Scene '" + name + "' was not loaded: " + error);
-    std::vector<GameObject*> all = scene->roots_;
-    all.insert(all.end(), scene->templates_.begin(), scene->templates_.end());
-    for (GameObject* g : all) destroyNow(*g);
-    return nullptr;
-}
-
-void Engine::processSceneLoad() {
-    if (!pendingLoad_) return;
-    PendingLoad& p = *pendingLoad_;
-    if (!p.built) {
-        auto it = std::find(buildList_.begin(), buildList_.end(), p.name);
-        int index = it == buildList_.end() ? -1 : static_cast<int>(it - buildList_.begin());
-        p.staged = buildScene(p.name, index);
-        p.built = true;
-        if (!p.staged) {
-            if (p.async) p.async->isDone = p.async->failed = true;
-            pendingLoad_.reset();
-            return;
-        }
-        if (p.async) p.async->progress = 0.9f;
-    }
-    if (p.async && !p.async->allowSceneActivation) return;  // held back until allowed
-    std::unique_ptr<Scene> staged = std::move(p.staged);
-    auto async = p.async;
-    pendingLoad_.reset();
-    commitScene(std::move(staged));
-    // What the new scene's Awake or the callbacks destroyed (a second copy of a kept object, say)
-    // goes now: it never starts.
-    processDestroys();
-    if (async) {
-        async->progress = 1.0f;
-        async->isDone = true;
-    }
-}
-
-void Engine::commitScene(std::unique_ptr<Scene> staged) {
-    std::vector<std::unique_ptr<Scene>> old;
-    for (auto& s : scenes_)
-        if (!s->persistent_) {
-            std::vector<GameObject*> all = s->roots_;
-            all.insert(all.end(), s->templates_.begin(), s->templates_.end());
-            for (GameObject* g : all) destroyNow(*g);
-            old.push_back(std::move(s));
-        }
-    scenes_.erase(std::remove(scenes_.begin(), scenes_.end(), nullptr), scenes_.end());
-    for (auto& s : systems_) s->sceneUnloaded();
-    // Destroyed objects may still point at their old scene until the graveyard is freed.
-    freeGraveyard();
-    old.clear();
-
-    Scene* scene = staged.get();
-    scenes_.insert(scenes_.begin(), std::move(staged));
-    activeScene_ = scene;
-    time_.levelLoadTime = time_.time;
-    std::vector<GameObject*> roots = scene->roots_;
-    for (GameObject* g : roots)
-        if (!g->destroyed_ && g->activeSelf_ && g->scene_ == scene && !g->transform_->parent_) activateTree(*g);
-    ++scenesLoaded_;
-
-    std::vector<SceneLoadedCb> cbs = sceneLoaded_;
-    for (auto& cb : cbs) {
-        if (cb.hasOwner && !cb.owner) {
-            removeSceneLoaded(cb.id);
-            continue;
-        }
-        try {
-            cb.fn(*scene);
-        } catch (const std::exception& e) {
-            Log::write("scene-loaded callback for '" + scene->name() + "': " + e.what());
-        }
-    }
-}
-
+bool Engine::sceneLoadPending() const { return loader_->pending(); }
+int Engine::scenesLoaded() const { return loader_->loaded(); }
 int Engine::addSceneLoaded(std::function<void(const Scene&)> cb, const Component* owner) {
-    int id = nextCbId_++;
-    sceneLoaded_.push_back({id, std::move(cb), Ref<Object>(const_cast<Component*>(owner)), owner != nullptr});
-    return id;
+    return loader_->addLoadedCallback(std::move(cb), owner);
 }
-
-void Engine::removeSceneLoaded(int id) {
-    sceneLoaded_.erase(std::remove_if(sceneLoaded_.begin(), sceneLoaded_.end(), [id](auto& c) { return c.id == id; }),
-                       sceneLoaded_.end());
-}
+void Engine::removeSceneLoaded(int id) { loader_->removeLoadedCallback(id); }
 
 // ---------------------------------------------------------------- free functions
 

@@ -19,6 +19,10 @@
 //                  next frame)
 //  13. persist     the settings store, when something changed
 //
+// Systems take each of their turns in the order the engine was given them (Options::systems).
+// Object lifetime (creation, destroys, the graveyard), scene loading and instantiate are parts
+// of their own (ObjectLifetime, SceneLoader, Instantiator); the frame only says when they run.
+//
 // Lifecycle: an object that becomes active in the hierarchy gets Awake (once) and OnEnable for
 // its enabled components, parents before children; deactivation calls OnDisable and stops the
 // routines of every component below; disabling one component keeps its routines. Destroy calls
@@ -35,6 +39,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/EngineSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/RoutineScheduler.h"
@@ -46,35 +51,6 @@ namespace ovalune {
 class SettingsStore;
 class AppConfig;
 
-/// Where a system runs among the others in each phase: input latches first, the UI takes the
-/// pointer before colliders, physics steps before anything reads contacts.
-namespace SystemOrder {
-constexpr int Input = -100;
-constexpr int Physics = -50;
-constexpr int UI = -20;
-constexpr int Pointer = -10;
-constexpr int Default = 0;
-constexpr int Animation = 10;
-constexpr int Audio = 20;
-constexpr int Render = 50;
-}  // namespace SystemOrder
-
-/// A part of the engine that takes its turn in the frame (physics, input, rendering...).
-class EngineSystem {
-public:
-    virtual ~EngineSystem() = default;
-    /// After the clock has advanced, before anything runs (input latching).
-    virtual void beginFrame() {}
-    virtual void fixedStep() {}
-    virtual void pointerEvents() {}
-    /// After Update and routines, before LateUpdate: animation writes its poses here, so
-    /// LateUpdate sees (and may override) this frame's animated values.
-    virtual void animate() {}
-    virtual void render() {}
-    /// After the old scene's objects are gone and before the new scene's are awoken.
-    virtual void sceneUnloaded() {}
-};
-
 class Engine {
 public:
     struct Options {
@@ -83,6 +59,9 @@ public:
         std::vector<std::string> configOverrides;  // "KEY=VALUE"
         std::uint32_t seed = 5489;
         bool headless = true;
+        /// The systems this engine runs, in this order (engineSystems() for all of the engine's
+        /// own); none by default, which makes a bare engine of objects, routines and scenes.
+        SystemList systems;
     };
 
     explicit Engine(Options options);
@@ -106,11 +85,11 @@ public:
     GameObject& instantiate(const GameObject& original, Transform* parent, const glm::vec3* position,
                             const glm::quat* rotation, bool worldPositionStays);
     void dontDestroyOnLoad(GameObject& g);
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const;
 
     // ---- scenes ----
-    const std::vector<std::string>& buildList() const { return buildList_; }
-    void setBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
+    const std::vector<std::string>& buildList() const;
+    void setBuildList(std::vector<std::string> names);
     /// Content of a scene given as a JSON string (tests); takes the place of the file.
     void addSceneSource(std::string name, std::string json);
     /// A scene built in code: `build` creates the objects, which wake up when the scene loads.
@@ -120,9 +99,9 @@ public:
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
     int addSceneLoaded(std::function<void(const Scene&)> cb, const Component* owner);
     void removeSceneLoaded(int id);
-    bool sceneLoadPending() const { return static_cast<bool>(pendingLoad_); }
+    bool sceneLoadPending() const;
     /// Number of scene loads completed so far.
-    int scenesLoaded() const { return scenesLoaded_; }
+    int scenesLoaded() const;
     const std::filesystem::path& contentDir() const { return contentDir_; }
 
     // ---- services ----
@@ -137,10 +116,7 @@ public:
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
-    using SystemFactory = std::unique_ptr<EngineSystem> (*)();
-    /// Systems every engine creates and runs, by `order` (lower first; see SystemOrder), then
-    /// in registration order.
-    static void registerSystem(SystemFactory f, int order = 0);
+    std::size_t systemCount() const { return systems_.size(); }
 
     /// Calls `fn` on every live object in every loaded scene, depth first (for finds).
     template <class F>
@@ -160,25 +136,13 @@ public:
     void guarded(const Component& c, const char* phase, F&& f);
 
 private:
+    class ObjectLifetime;
+    class SceneLoader;
+    class Instantiator;
+
     struct DispatchList {
         std::vector<Component*> items;
         std::size_t holes = 0;
-    };
-    struct TimedDestroy {
-        double at;
-        ObjectId id;
-    };
-    struct PendingLoad {
-        std::string name;
-        std::shared_ptr<AsyncOperation::State> async;
-        std::unique_ptr<Scene> staged;
-        bool built = false;
-    };
-    struct SceneLoadedCb {
-        int id;
-        std::function<void(const Scene&)> fn;
-        Ref<Object> owner;
-        bool hasOwner;
     };
 
     void runStarts();
@@ -187,15 +151,6 @@ private:
     void addToLists(Component& c);
     void removeFromLists(Component& c);
     void compactLists();
-    void destroyNow(GameObject& g);
-    void destroyComponentNow(Component& c);
-    void retireTree(GameObject& g);
-    void detach(GameObject& g);
-    void processDestroys();
-    void processSceneLoad();
-    std::unique_ptr<Scene> buildScene(const std::string& name, int buildIndex);
-    void commitScene(std::unique_ptr<Scene> staged);
-    void freeGraveyard();
     void logException(const Component& c, const char* phase, const char* what);
 
     std::filesystem::path contentDir_;
@@ -205,27 +160,17 @@ private:
     std::unique_ptr<AppConfig> config_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<std::unique_ptr<GameObject>> graveyard_;
-    std::vector<std::unique_ptr<Component>> componentGraveyard_;
-    std::vector<GameObject*> needsCompaction_;
     DispatchList lists_[3];  // fixed, update, late
     std::vector<Ref<Component>> startQueue_;
-    std::vector<ObjectId> markedForDestroy_;
-    std::vector<TimedDestroy> timedDestroys_;
 
+    // Loaded scenes, active first; the parts below add and remove them.
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     Scene* persistentScene_ = nullptr;
     Scene* staging_ = nullptr;
-    std::vector<std::string> buildList_;
-    std::unordered_map<std::string, std::string> sceneSources_;
-    std::unordered_map<std::string, std::function<void()>> sceneBuilders_;
-    std::unique_ptr<PendingLoad> pendingLoad_;
-    std::vector<SceneLoadedCb> sceneLoaded_;
-    int nextCbId_ = 1;
-    int scenesLoaded_ = 0;
-    double smoothSum_ = 0;
+
+    std::unique_ptr<ObjectLifetime> lifetime_;
+    std::unique_ptr<SceneLoader> loader_;
 };
 
 // ---- the object functions game code calls ----

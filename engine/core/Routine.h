@@ -8,6 +8,11 @@
 //   }
 //   startRoutine(ILevelUp(0.5f));         // runs synchronously to its first wait
 //
+// A routine ends when the component that started it is deactivated or destroyed. A member
+// routine of a component (or one whose first parameter is a component) also ends when that
+// component is destroyed, so `other->startRoutine(ILevelUp(0))` never runs on a dead `this`
+// and needs no check of its own after each wait.
+//
 // GCC 12 destroys twice a lambda or aggregate temporary with non-trivial members (a by-value
 // std::string capture, a struct holding one) when it is built inside the co_await expression:
 // `co_await until([name] { ... })` frees `name` twice. Name such a lambda first
@@ -18,7 +23,10 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
+
+#include "engine/core/Object.h"
 
 namespace ovalune {
 
@@ -36,9 +44,17 @@ class [[nodiscard]] Routine {
 public:
     struct promise_type {
         RoutineId id;
+        ObjectId subject;  // the component a member routine works on (`*this`), if any
         std::exception_ptr error;
         double resumedAt = 0;  // clock value when a timed wait ended (for the overshoot)
         double waitedUntil = 0;
+
+        promise_type() = default;
+        // The compiler offers the promise the routine's parameters, `*this` first for a member.
+        // (A lambda's closure is incomplete inside its own body: test completeness first.)
+        template <class Self, class... Args>
+            requires requires { sizeof(Self); } && std::is_base_of_v<Component, std::remove_cvref_t<Self>>
+        explicit promise_type(Self& self, Args&&...) : subject(self.id()) {}
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

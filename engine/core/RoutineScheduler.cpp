@@ -61,12 +61,26 @@ Component* RoutineScheduler::owner(RoutineId id) const {
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return {};
+    Component* subject = nullptr;
+    if (ObjectId sid = h.promise().subject) {
+        subject = static_cast<Component*>(ObjectRegistry::lookup(sid));
+        if (!subject) {
+            h.destroy();  // its component is gone: nothing for it to work on
+            return {};
+        }
+        if (subject == &owner) subject = nullptr;
+    }
     RoutineId id = alloc();
     Rec& r = recs_[id.slot];
     r.h = h;
     r.owner = &owner;
     r.ownerIndex = static_cast<std::uint32_t>(owner.routines_.size());
     owner.routines_.push_back(id);
+    if (subject) {
+        r.subject = subject;
+        r.subjectIndex = static_cast<std::uint32_t>(subject->routinesFor_.size());
+        subject->routinesFor_.push_back(id);
+    }
     h.promise().id = id;
     resume(id);
     return RoutineHandle(id);
@@ -135,6 +149,15 @@ void RoutineScheduler::release(RoutineId id) {
             if (i < list.size()) recs_[list[i].slot].ownerIndex = i;
         }
     }
+    if (Component* s = r.subject) {
+        auto& list = s->routinesFor_;
+        std::uint32_t i = r.subjectIndex;
+        if (i < list.size() && list[i] == id) {
+            list[i] = list.back();
+            list.pop_back();
+            if (i < list.size()) recs_[list[i].slot].subjectIndex = i;
+        }
+    }
     r = Rec{};
     r.gen = static_cast<std::uint32_t>(id.gen + 1 == 0 ? 1 : id.gen + 1);
     free_.push_back(id.slot);
@@ -156,6 +179,11 @@ void RoutineScheduler::stop(RoutineId id) {
 
 void RoutineScheduler::stopAll(Component& owner) {
     std::vector<RoutineId> ids = owner.routines_;
+    for (RoutineId id : ids) stop(id);
+}
+
+void RoutineScheduler::stopAllFor(Component& subject) {
+    std::vector<RoutineId> ids = subject.routinesFor_;
     for (RoutineId id : ids) stop(id);
 }
 

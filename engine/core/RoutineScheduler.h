@@ -27,10 +27,14 @@ public:
     static RoutineScheduler& current();
     static void bind(RoutineScheduler* s);
 
-    /// Adopts `r` as owned by `owner` and runs it to its first wait.
+    /// Adopts `r` as owned by `owner` and runs it to its first wait. A member routine of another
+    /// component also ends when that one is destroyed (stopAllFor); when it is gone already, the
+    /// routine does not start.
     RoutineHandle start(Component& owner, Routine r);
     void stop(RoutineId id);
     void stopAll(Component& owner);
+    /// Stops the routines that run for `subject` on other components (it is being destroyed).
+    void stopAllFor(Component& subject);
     bool running(RoutineId id) const;
     /// True once the routine is gone or has been told to stop (it may still be on the stack).
     bool stopping(RoutineId id) const {
@@ -74,6 +78,8 @@ private:
         std::uint32_t gen = 1;
         Component* owner = nullptr;
         std::uint32_t ownerIndex = 0;
+        Component* subject = nullptr;  // set when it runs for a component other than its owner
+        std::uint32_t subjectIndex = 0;
         Wait wait = Wait::None;
         std::int64_t waitFrame = 0;  // frame in which the wait began
         bool running = false;

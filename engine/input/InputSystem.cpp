@@ -12,7 +12,6 @@
 namespace ovalune {
 
 namespace {
-
 // The queue may be fed from a window thread; the engine drains it on its own.
 std::mutex queueMutex;
 std::vector<InputEvent> queue;
@@ -23,11 +22,6 @@ void push(InputEvent e) {
 }
 
 InputSystem* active = nullptr;
-
-const bool registered = [] {
-    Engine::registerSystem([]() -> std::unique_ptr<EngineSystem> { return std::make_unique<InputSystem>(); }, SystemOrder::Input);
-    return true;
-}();
 
 VirtualAxis keyAxis(std::string name, KeyCode neg, KeyCode pos, KeyCode altNeg, KeyCode altPos) {
     VirtualAxis a;
@@ -101,7 +95,6 @@ void InputSource::clear() {
 }
 
 InputSystem::InputSystem() {
-    (void)registered;
     // The original engine's default input manager entries.
     axes_.push_back(keyAxis("Horizontal", KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::A, KeyCode::D));
     axes_.push_back(keyAxis("Vertical", KeyCode::DownArrow, KeyCode::UpArrow, KeyCode::S, KeyCode::W));
@@ -189,7 +182,6 @@ void InputSystem::resetAxes() {
 // ---------------------------------------------------------------- Input
 
 namespace {
-
 const VirtualAxis* findAxis(std::string_view name) {
     InputSystem* s = InputSystem::current();
     if (!s) return nullptr;

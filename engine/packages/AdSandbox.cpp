@@ -13,11 +13,6 @@
 namespace ovalune {
 
 namespace {
-const bool registered = [] {
-    Engine::registerSystem([]() -> std::unique_ptr<EngineSystem> { return std::make_unique<AdSandbox>(); });
-    return true;
-}();
-
 constexpr std::uintmax_t kMaxConfigBytes = 256u * 1024u;
 
 // Applies one document over `into`; a malformed one is logged and changes nothing.

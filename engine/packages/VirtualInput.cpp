@@ -6,19 +6,11 @@
 namespace ovalune {
 
 namespace {
-
 VirtualInput* active = nullptr;
-
-const bool registered = [] {
-    Engine::registerSystem([]() -> std::unique_ptr<EngineSystem> { return std::make_unique<VirtualInput>(); },
-                           SystemOrder::Input);
-    return true;
-}();
 
 }  // namespace
 
 VirtualInput::VirtualInput() {
-    (void)registered;
     active = this;
 }
 

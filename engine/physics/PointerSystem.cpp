@@ -15,7 +15,6 @@
 namespace ovalune {
 
 namespace {
-
 PointerSystem* active = nullptr;
 // The frame whose press the UI took (a frame stamp, so the order of the systems' hooks is moot).
 std::int64_t claimedFrame = -1;
@@ -24,12 +23,6 @@ PointerSystem::Raycaster3D& raycasterSlot() {
     static PointerSystem::Raycaster3D r;
     return r;
 }
-
-const bool registered = [] {
-    Engine::registerSystem([]() -> std::unique_ptr<EngineSystem> { return std::make_unique<PointerSystem>(); },
-                           SystemOrder::Pointer);
-    return true;
-}();
 
 enum class Call { Down, Drag, Up, UpAsButton };
 
@@ -56,7 +49,6 @@ void send(const Ref<GameObject>& target, Call call) {
 }  // namespace
 
 PointerSystem::PointerSystem() {
-    (void)registered;
     claimedFrame = -1;
     active = this;
 }

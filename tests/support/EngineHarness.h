@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/SettingsStore.h"
@@ -46,8 +47,12 @@ protected:
         o.contentDir = contentDir();
         o.configOverrides = std::move(config);
         o.seed = 1;
+        o.systems = systems();
         engine_ = std::make_unique<Engine>(o);
     }
+
+    /// The systems the engine runs: all of the engine's own; override to run fewer or more.
+    virtual SystemList systems() const { return engineSystems(); }
 
     /// Content folder for the engine; override to point at a fixture folder.
     virtual std::filesystem::path contentDir() const { return dataDir_ / "no-content"; }

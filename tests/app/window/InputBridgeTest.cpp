@@ -7,6 +7,7 @@
 
 #include "app/window/AdScreen.h"
 #include "app/window/InputBridge.h"
+#include "app/window/WindowRenderSystem.h"
 #include "engine/packages/AdSandbox.h"
 #include "engine/input/Input.h"
 #include "support/EngineHarness.h"
@@ -44,7 +45,15 @@ TEST(InputBridgeKeys, SdlKeysMapToTheEnginesKeys) {
     for (auto [sdl, key] : cases) EXPECT_EQ(InputBridge::keyFor(sdl), key) << SDL_GetKeyName(sdl);
 }
 
-class InputBridgeTest : public EngineHarness {};
+class InputBridgeTest : public EngineHarness {
+protected:
+    // The ad on screen takes presses through the window's picture of the sandbox.
+    SystemList systems() const override {
+        SystemList s = engineSystems();
+        for (SystemFactory f : windowSystems()) s.push_back(f);
+        return s;
+    }
+};
 
 TEST_F(InputBridgeTest, PointerArrivesInPixelsFromTheBottomLeft) {
     SDL_Event move{};

@@ -99,6 +99,7 @@ screenshot room
 // Where the shot's element lies on a 1280 x 720 screen once its scene is laid out (measured headless).
 Rect screenRectOf(const Screenshot& s, const std::filesystem::path& dataDir) {
     Engine::Options o;
+    o.systems = gameWindowSystems();
     o.dataDir = dataDir / ("layout-" + std::to_string(s.level));
     std::filesystem::create_directories(o.dataDir);
     Engine engine(o);
@@ -274,6 +275,8 @@ TEST(ScreenPointerTest, PressesLandOnWhatThePlayerSees) {
     for (const AtRest& s : kScreens) {
         SCOPED_TRACE(s.name);
         Engine::Options o;
+        o.systems = gameWindowSystems();
+    o.systems = gameWindowSystems();
         o.dataDir = dir / s.name;
         std::filesystem::create_directories(o.dataDir);
         Engine engine(o);

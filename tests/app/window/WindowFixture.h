@@ -13,6 +13,7 @@
 
 #include "app/window/FrameCapture.h"
 #include "app/window/TextureCache.h"
+#include "app/window/WindowRenderSystem.h"
 #include "engine/core/Geometry.h"
 #include "support/EngineHarness.h"
 
@@ -73,8 +74,16 @@ inline bool readPicture(const std::filesystem::path& file, Picture& out, std::st
     return decodePngFile(file.string(), out.rgba, out.width, out.height, error);
 }
 
+/// The engine's systems and the window's, as the game runs them.
+inline SystemList gameWindowSystems() {
+    SystemList s = engineSystems();
+    for (SystemFactory f : windowSystems()) s.push_back(f);
+    return s;
+}
+
 class WindowFixture : public EngineHarness {
 protected:
+    SystemList systems() const override { return gameWindowSystems(); }
     void SetUp() override {
         // Draw offscreen even where a display exists: no window pops up, and the driver is the
         // same everywhere the tests run.

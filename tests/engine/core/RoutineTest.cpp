@@ -299,6 +299,78 @@ TEST_F(RoutineTest, ARoutineStartedOnAnotherComponentBelongsToIt) {
     EXPECT_EQ(EventLog::count("r~"), 1);
 }
 
+/// A component whose member routine another component runs (as the level flow's outcome runs on
+/// the health motor's component): the routine touches `this` after every wait.
+class Subject : public Behaviour {
+    OVALUNE_COMPONENT(Subject)
+public:
+    int ticks = 0;
+    Routine tick(int* n, std::string guardName) {
+        FrameGuard g{std::move(guardName)};
+        for (;;) {
+            ++ticks;
+            ++*n;
+            co_await nextFrame();
+        }
+    }
+};
+
+struct ForCase {
+    const char* what;
+    std::function<void(RoutineRunner& host, Subject& subject)> act;
+    bool runsOn;
+};
+
+class RoutineForTest : public RoutineTest, public ::testing::WithParamInterface<ForCase> {};
+
+TEST_P(RoutineForTest, AMemberRoutineStartedElsewhereEndsWhenEitherComponentGoes) {
+    loadEmpty();
+    RoutineRunner& host = runner("Host");
+    Subject& subject = GameObject::create("Subject").addComponent<Subject>();
+    int n = 0;
+    host.startRoutine(subject.tick(&n, "r"));
+    frames(1);
+    ASSERT_EQ(n, 2);
+    GetParam().act(host, subject);
+    frames(1);  // a destroy takes effect at the end of this frame
+    const int after = n;
+    frames(2);
+    if (GetParam().runsOn) {
+        EXPECT_EQ(n, after + 2);
+        EXPECT_EQ(subject.ticks, n);
+    } else {
+        EXPECT_EQ(n, after);
+        EXPECT_EQ(EventLog::count("r~"), 1);
+        EXPECT_EQ(engine().routines().count(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoutineForTest,
+    ::testing::Values(
+        ForCase{"SubjectObjectDestroyed", [](RoutineRunner&, Subject& s) { destroy(s.gameObject()); }, false},
+        ForCase{"SubjectComponentDestroyed", [](RoutineRunner&, Subject& s) { destroy(s); }, false},
+        ForCase{"SubjectDestroyedAtOnce", [](RoutineRunner&, Subject& s) { destroyImmediate(s.gameObject()); }, false},
+        ForCase{"HostDestroyed", [](RoutineRunner& h, Subject&) { destroy(h.gameObject()); }, false},
+        ForCase{"HostSwitchedOff", [](RoutineRunner& h, Subject&) { h.gameObject().setActive(false); }, false},
+        // The routine belongs to the host: switching the subject's object off leaves it running.
+        ForCase{"SubjectSwitchedOff", [](RoutineRunner&, Subject& s) { s.gameObject().setActive(false); }, true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(RoutineTest, AMemberRoutineOfAComponentDestroyedBeforeItStartsDoesNotRun) {
+    loadEmpty();
+    RoutineRunner& host = runner("Host");
+    Subject& subject = GameObject::create("Subject").addComponent<Subject>();
+    int n = 0;
+    Routine r = subject.tick(&n, "r");
+    destroyImmediate(subject.gameObject());
+    RoutineHandle h = host.startRoutine(std::move(r));
+    frames(2);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(engine().routines().count(), 0u);
+}
+
 TEST_F(RoutineTest, StartingOnAnInactiveObjectLogsAndDoesNothing) {
     loadEmpty();
     RoutineRunner& r = runner("Sleeper");
