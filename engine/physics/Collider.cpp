@@ -23,7 +23,7 @@ Collider::~Collider() {
 
 void Collider::fields(Fields& f) {
     ++edits_;
-    f("isTrigger", isTrigger);
+    f("isTrigger", isTrigger.raw());
 }
 
 void Collider::OnEnable() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Watched.h"
 #include "engine/core/Component.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
@@ -30,7 +31,10 @@ struct ColliderBody;
 /// until it is fixed; the object goes on working without it.
 class Collider : public Behaviour {
 public:
-    bool isTrigger = false;
+    // Bumped by every visit of a collider's fields (loading, `set`, animation binding) and by
+    // switching isTrigger, which change a shape without touching a transform.
+    static inline std::uint64_t edits_ = 0;
+    Watched<bool, edits_> isTrigger = false;
 
     Collider();
     ~Collider() override;
@@ -95,9 +99,6 @@ private:
     Physics3DSystem* system_ = nullptr;  // set while registered
     int index_ = -1;                     // slot in the system's list
     std::uint64_t serial_;
-    // Bumped by every visit of a collider's fields (loading, `set`, animation binding), which may
-    // change a shape without touching a transform.
-    static inline std::uint64_t edits_ = 0;
     // Every Rigidbody that comes or goes bumps Rigidbody::changes(), so while the stamp and the
     // parent match, the pointer found then is still the answer (and still alive).
     mutable Rigidbody* attached_ = nullptr;

@@ -148,7 +148,7 @@ std::string Collider2D::num(float v) {
 
 void Collider2D::fields(Fields& f) {
     ++edits_;
-    f("isTrigger", isTrigger);
+    f("isTrigger", isTrigger.raw());
     f("offset", offset);
     f("friction", friction);
     f("bounciness", bounciness);

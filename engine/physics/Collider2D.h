@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Watched.h"
 #include "engine/core/Component.h"
 #include "engine/core/Geometry.h"
 
@@ -24,7 +25,10 @@ class Physics2DSystem;
 /// A degenerate shape writes one log line and takes part in nothing until it is fixed.
 class Collider2D : public Behaviour {
 public:
-    bool isTrigger = false;
+    // Bumped by every visit of a collider's fields (loading, `set`, animation binding) and by
+    // switching isTrigger, which change a shape without touching a transform.
+    static inline std::uint64_t edits_ = 0;
+    Watched<bool, edits_> isTrigger = false;
     glm::vec2 offset{0};     // shape centre in the object's local space, units
     float friction = 0.4f;   // 0..1
     float bounciness = 0;    // 0..1
@@ -77,11 +81,8 @@ private:
     glm::vec3 pushedPos_{0};     // own body: the transform pose last given to it
     glm::quat pushedRot_{1, 0, 0, 0};
     float z_ = 0;                // world z of the object at the last sync
-    std::uint64_t syncedStamp_ = 0;
-    bool syncedTrigger_ = false;  // isTrigger at the last sync (code may switch it directly)  // the transform chain's stamp at the last sync; 0: not synced
-    // Bumped by every visit of a collider's fields (loading, `set`, animation binding), which may
-    // change a shape without touching a transform.
-    static inline std::uint64_t edits_ = 0;
+    std::uint64_t syncedStamp_ = 0;  // the transform chain's stamp at the last sync; 0: not synced
+    bool syncedTrigger_ = false;     // isTrigger at the last sync
     int index_ = -1;             // slot in the system's list; -1: not registered
     bool reported_ = false;      // the current degenerate shape has been logged
 };
