@@ -1,25 +1,14 @@
-// ScenarioOperations: call and text lookup for scenarios, and the engine operations they can call.
+// ScenarioOperations: call and text lookup for scenarios (the engine classes they can call list
+// their operations in engine/core/EngineOperations.cpp).
 #include "app/ScenarioOperations.h"
 
 #include "app/FieldPath.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
-#include "engine/io/Application.h"
 
 namespace ovalune {
 
 namespace {
-
-// Engine classes a scenario may call: switching objects on and off, links, the time scale.
-const bool engineOperations = [] {
-    ClassInfo::addOperations<GameObject>(
-        "GameObject", [](Operations<GameObject>& o) { o.on("setActive", &GameObject::setActive); });
-    ClassInfo::addOperations<Application>(
-        "Application", [](Operations<Application>& o) { o.onStatic("openURL", &Application::openURL); });
-    ClassInfo::addOperations<Time>(
-        "Time", [](Operations<Time>& o) { o.onStatic("setTimeScale", &Time::setTimeScale); });
-    return true;
-}();
 
 std::string argCount(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " argument" : " arguments");
