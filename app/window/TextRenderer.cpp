@@ -2,6 +2,7 @@
 #include "app/window/TextRenderer.h"
 
 #include <SDL2/SDL.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +16,7 @@ namespace ovalune {
 
 namespace {
 
-constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
-constexpr const char* kDefaultFont = "DejaVuSans.ttf";
-constexpr const char* kBoldFont = "DejaVuSans-Bold.ttf";
+constexpr const char* kDefaultFamily = "DejaVu Sans";
 constexpr std::int64_t kUnusedFrames = 120;
 constexpr int kMaxSide = 8192;
 
@@ -35,6 +34,28 @@ std::vector<std::string> splitLines(const std::string& s) {
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
+}
+
+// A family name as compared: lower case without spaces, dashes or underscores ("DejaVuSans" is
+// "DejaVu Sans").
+std::string familyKey(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s)
+        if (c != ' ' && c != '-' && c != '_') out += static_cast<char>(std::tolower(c));
+    return out;
+}
+
+// Splits "DejaVuSans-Bold" into its family and whether it asks for the bold face.
+std::pair<std::string, bool> splitBold(const std::string& name) {
+    std::string family = name;
+    const std::string l = lower(name);
+    if (l.ends_with("bold")) {
+        family.resize(name.size() - 4);
+        while (!family.empty() && (family.back() == ' ' || family.back() == '-' || family.back() == '_'))
+            family.pop_back();
+        return {family, true};
+    }
+    return {family, false};
 }
 
 }  // namespace
@@ -74,6 +95,32 @@ TextRenderer::~TextRenderer() {
     if (ttfReady_) TTF_Quit();
 }
 
+std::string TextRenderer::systemFontFile(const std::string& family, bool bold) {
+    FcPattern* want = FcPatternCreate();
+    if (!want) return {};
+    FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(want, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(want, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(want, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, want, FcMatchPattern);
+    FcDefaultSubstitute(want);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, want, &result);
+    FcPatternDestroy(want);
+    if (!match) return {};
+    // fontconfig always offers its nearest font; only one of the family asked for counts.
+    std::string file;
+    const std::string key = familyKey(family);
+    FcChar8* value = nullptr;
+    bool sameFamily = false;
+    for (int i = 0; !sameFamily && FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+        sameFamily = familyKey(reinterpret_cast<const char*>(value)) == key;
+    if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
+        file = reinterpret_cast<const char*>(value);
+    FcPatternDestroy(match);
+    return file;
+}
+
 std::string TextRenderer::fontFile(const std::string& name) {
     if (auto it = fontFiles_.find(name); it != fontFiles_.end()) return it->second;
     std::string file;
@@ -82,11 +129,18 @@ std::string TextRenderer::fontFile(const std::string& name) {
         std::error_code ec;
         if (std::filesystem::exists(own, ec)) file = own.string();
     }
+    auto [family, bold] = splitBold(name);
+    if (file.empty() && !family.empty()) {
+        file = systemFontFile(family, bold);
+        if (file.empty() && familyKey(family) != familyKey(kDefaultFamily))
+            Log::write("Window: no font named '" + name + "' (neither content/fonts/" + name +
+                       ".ttf nor an installed font of that family); using DejaVu Sans");
+    }
     if (file.empty()) {
-        bool bold = lower(name).find("bold") != std::string::npos;
-        file = std::string(kFontDir) + (bold ? kBoldFont : kDefaultFont);
-        if (!name.empty() && !bold && name != "DejaVuSans" && name != "DejaVu Sans")
-            Log::write("Window: no font named '" + name + "' (content/fonts/" + name + ".ttf); using DejaVu Sans");
+        file = systemFontFile(kDefaultFamily, bold);
+        if (file.empty())
+            Log::write(std::string("Window: fontconfig finds no font of the family DejaVu Sans") +
+                       (bold ? " (bold)" : "") + "; texts show as bars (install fonts-dejavu-core)");
     }
     fontFiles_[name] = file;
     return file;
@@ -95,6 +149,7 @@ std::string TextRenderer::fontFile(const std::string& name) {
 TTF_Font* TextRenderer::font(const std::string& name, int pixelSize) {
     if (!ttfReady_) return nullptr;
     std::string file = fontFile(name);
+    if (file.empty()) return nullptr;  // said once, when the name was looked up
     FontEntry& f = fonts_[{file, pixelSize}];
     f.lastUsed = frame_;
     if (f.font) return f.font;

@@ -1,9 +1,10 @@
 // TextRenderer: text as pictures: lines laid out (wrapped, aligned, spaced) and rendered with
 // SDL2_ttf into white-on-transparent textures that the renderers tint.
 //
-// Fonts: an empty name is DejaVu Sans; content/fonts/NAME.ttf when it exists; otherwise a name
-// with "Bold" in it is DejaVu Sans Bold, anything else DejaVu Sans (logged once per name). With
-// no font file at all, texts show as grey bars (logged once): visible, never a crash.
+// Fonts: an empty name is DejaVu Sans; content/fonts/NAME.ttf when it exists; otherwise the
+// installed font of that family, found through fontconfig (a name ending in "Bold" asks for the
+// bold face of the family before it); a family that is not installed is DejaVu Sans (logged once
+// per name). With no font file at all, texts show as grey bars (logged once): visible, never a crash.
 #pragma once
 
 #include <SDL2/SDL_ttf.h>
@@ -49,6 +50,10 @@ public:
 
     /// The request's text with markup tags removed.
     static std::string stripMarkup(const std::string& text);
+    /// The file of the installed font of `family` ("DejaVu Sans"; spaces, dashes and case do not
+    /// matter), bold or regular, through fontconfig; empty when no installed font is of that
+    /// family (fontconfig's nearest other family does not count).
+    static std::string systemFontFile(const std::string& family, bool bold);
 
 private:
     struct Entry {
