@@ -1,6 +1,8 @@
 // GamePlay: level set-up, the clock and hint panel, completion, failure, pause and navigation.
 #include "level/GamePlay.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "ads/AdmobNativeAd.h"
@@ -41,6 +43,12 @@ int GamePlay::_countEnemies = 0;
 int GamePlay::_lvlScoreSaved = 0;
 
 namespace {
+
+/// `total` + `more`, held at the ends of int: a player with nearly every coin there is keeps
+/// them all instead of wrapping into debt.
+int addCoins(int total, long long more) {
+    return static_cast<int>(std::clamp<long long>(total + more, INT_MIN, INT_MAX));
+}
 
 void setOn(const Ref<GameObject>& g, bool on) {
     if (GameObject* o = g.get()) o->setActive(on);
@@ -195,7 +203,7 @@ void GamePlay::Awake() {
     };
     ThirdPersonHooks::enemyDied = [](AICharacter&) {
         ++GamePlay::_countEnemies;
-        GamePlay::_lvlScore += 50;
+        GamePlay::_lvlScore = addCoins(GamePlay::_lvlScore, 50);
     };
 
     for (Levels& l : levels) setOn(l.item, false);
@@ -399,13 +407,22 @@ void GamePlay::OnDestroy() {
 }
 
 void GamePlay::award(int coins) {
-    _lvlScore += coins;
+    _lvlScore = addCoins(_lvlScore, coins);
     // `_lvlScore` runs on through 2D levels and repeated awards: bank only the part of it that is
     // not in the saved total yet, so no coin is credited twice.
-    _totalScore += _lvlScore - _lvlScoreSaved;
+    _totalScore = addCoins(_totalScore, static_cast<long long>(_lvlScore) - _lvlScoreSaved);
     _lvlScoreSaved = _lvlScore;
     GlobalValue::setSavedCoins(_totalScore);
     _totalScore = GlobalValue::SavedCoins();
+}
+
+void GamePlay::awardCompletion() {
+    // Stars and coins go to disk together, when the level is won: the progress file first, then
+    // the settings store at once rather than at the end of the frame. A crash keeps both or
+    // neither, or, in the instant between the two writes, the stars alone.
+    if (NewLevelManager* m = NewLevelManager::ins.get()) m->RecordLevel(stars());
+    award(Random::range(150, 200));
+    SettingsStore::current().save();
 }
 
 void GamePlay::stopMusic() {
@@ -461,7 +478,7 @@ Routine GamePlay::ILevelUp(float time) {
         setOn(pnlLvlUpRate, true);
         co_return;
     }
-    award(Random::range(150, 200));
+    awardCompletion();
     setText(txt_LvlUp, std::to_string(_lvlScore));
     setOn(pnlLevelUp, true);
     setOn(AdmobNativepnl, true);
@@ -469,9 +486,9 @@ Routine GamePlay::ILevelUp(float time) {
 
 Routine GamePlay::ILevelUpRate() {
     co_await seconds(0.5f);
-    award(Random::range(150, 200));
+    awardCompletion();
     Log::write("Level Up");
-    setText(txt_LvlUp, std::to_string(_lvlScore + _bonusScore));
+    setText(txt_LvlUp, std::to_string(addCoins(_lvlScore, _bonusScore)));
     setOn(pnlLevelUp, true);
 }
 

@@ -155,6 +155,9 @@ class GamePlay : public Behaviour {
 private:
     void MarkLevelCompleted();
     void award(int coins);
+    /// A completion's award: records the level's stars in the progress file, pays the coins and
+    /// saves the settings store right after, in this frame.
+    void awardCompletion();
     void movementInputs(bool on);
     void stopMusic();
     /// Escape: pauses as the pause button does, or resumes when paused.

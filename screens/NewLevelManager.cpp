@@ -55,6 +55,7 @@ void NewLevelManager::operations(Operations<NewLevelManager>& o) {
     o.on("Save", &NewLevelManager::Save);
     o.on("InitializVariables", &NewLevelManager::InitializVariables);
     o.on("LevelCompleted", &NewLevelManager::LevelCompleted);
+    o.on("RecordLevel", &NewLevelManager::RecordLevel);
     o.on("Completed", &NewLevelManager::Completed);
     o.on("Reset", &NewLevelManager::Reset);
     o.on("InitializeLevel", &NewLevelManager::InitializeLevel);
@@ -120,8 +121,12 @@ void NewLevelManager::InitializVariables() {
 }
 
 void NewLevelManager::LevelCompleted(int star) {
-    ProgressOps::record(*this, SettingsStore::current().getInt("Complete", 0), star);
+    RecordLevel(star);
     SceneManager::reloadActiveScene();
+}
+
+void NewLevelManager::RecordLevel(int star) {
+    ProgressOps::record(*this, SettingsStore::current().getInt("Complete", 0), star);
 }
 
 void NewLevelManager::Completed(int star) {

@@ -51,6 +51,10 @@ class NewLevelManager : public Behaviour {
     /// on creation, and on the surviving manager at every later opening of the screen.
     void InitializVariables();
     void LevelCompleted(int star);
+    /// LevelCompleted without the scene reload: records the level under "Complete" with `star`
+    /// stars and saves at once. The game scene calls it at the moment it pays the level's coins,
+    /// so that stars and coins reach the disk together.
+    void RecordLevel(int star);
     void Completed(int star);
     void Reset();
 
