@@ -150,7 +150,14 @@ void Reader::applyDownload(const WebRequest& www) {
         return;
     }
 
-    Log::write(www.text());
+    // The game logs the document it got; a server decides its size, so the log keeps the start.
+    constexpr std::size_t kLoggedChars = 4096;
+    const std::string& body = www.text();
+    if (body.size() <= kLoggedChars)
+        Log::write(body);
+    else
+        Log::write(body.substr(0, kLoggedChars) + "... (" + std::to_string(body.size() - kLoggedChars) +
+                   " more bytes not shown)");
     auto doc = std::make_shared<pugi::xml_document>();
     pugi::xml_parse_result parsed = doc->load_buffer(www.text().data(), www.text().size(), kParseOptions);
     if (!parsed) {

@@ -270,6 +270,20 @@ TEST_F(ReaderTest, DoctypeEntitiesAreNotExpanded) {
     EXPECT_EQ(interstitials(0), (std::vector<I>{I::FACEBOOKINTERSTITIAL}));
 }
 
+TEST_F(ReaderTest, LongDocumentIsLoggedCutShortAndStillApplied) {
+    // A server decides how much it sends: the log keeps the start of it, the list is applied whole.
+    std::string padding = "<!--" + std::string(20000, 'x') + "-->";
+    server_->put("AdsXML/test.long.xml", "<R>" + padding + idsElement(fullIds()) + "</R>");
+    runStartScene(online("test.long"));
+    ASSERT_TRUE(frameUntil([&] { return store().hasKey("ID_0"); })) << lastLog();
+    bool cut = false;
+    for (const auto& l : logLines()) {
+        EXPECT_LT(l.size(), 5000u);
+        if (l.rfind("<R><!--", 0) == 0 && l.find("more bytes not shown)") != std::string::npos) cut = true;
+    }
+    EXPECT_TRUE(cut);
+}
+
 TEST_F(ReaderTest, MissingAttributeStopsThereKeepingEarlierSteps) {
     struct Case {
         std::string missing;
