@@ -71,7 +71,9 @@ TEST_F(CompletionSaveTest, CoinsSaturateAtTheLargestInt) {
         ASSERT_TRUE(g.pnlLevelUp->activeSelf() || g.pnlFailed->activeSelf());
         EXPECT_EQ(GlobalValue::SavedCoins(), INT_MAX);
         EXPECT_EQ(g.totalScore(), INT_MAX);
-        if (c.levelScore > 0) EXPECT_EQ(GamePlay::_lvlScore, INT_MAX);
+        if (c.levelScore > 0) {
+            EXPECT_EQ(GamePlay::_lvlScore, INT_MAX);
+        }
     }
 }
 
