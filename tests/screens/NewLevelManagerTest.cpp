@@ -73,6 +73,7 @@ protected:
         auto type = std::filesystem::symlink_status(p).type();
         if (type == std::filesystem::file_type::symlink) return "link to " + std::filesystem::read_symlink(p).string();
         if (type == std::filesystem::file_type::directory) return "directory";
+        if (type == std::filesystem::file_type::fifo) return "named pipe";
         std::ifstream in(p, std::ios::binary);
         return "file " + std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -195,9 +196,10 @@ TEST_F(NewLevelManagerTest, UnusableFileIsKeptBesideTheFreshProgressWithOneLogLi
         {"garbage", [&] { writeFile("\x13\x37 not a progress file at all \xff\xfe"); }},
         {"empty", [&] { writeFile(""); }},
         {"the older manager's record", [&] { writeFile(record("LevelData", {3, 3, 3}, {true, true, true}, false)); }},
-        // Ways to fail that root meets too: nothing to open behind the name, or no file at all.
+        // Ways to fail that root meets too: nothing to open behind the name, or no regular file.
         {"a dangling link", [&] { std::filesystem::create_symlink("gone.dat", file); }},
         {"a directory", [&] { std::filesystem::create_directory(file); }},
+        {"a named pipe (opening it must not wait for a writer)", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
         {"mode 000",
          [&] {
              writeFile(progress);
