@@ -96,6 +96,11 @@ TextRenderer::~TextRenderer() {
 }
 
 std::string TextRenderer::systemFontFile(const std::string& family, bool bold) {
+    // fontconfig loads its configuration on first use and keeps it to the end; FcFini at exit
+    // gives it back, so the process ends with nothing of it left (no leak report).
+    static const struct FontconfigAtExit {
+        ~FontconfigAtExit() { FcFini(); }
+    } atExit;
     FcPattern* want = FcPatternCreate();
     if (!want) return {};
     FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
