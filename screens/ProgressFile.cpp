@@ -25,15 +25,6 @@ bool somethingAt(const std::filesystem::path& p) {
     // symlink_status: a dangling link is something in the way too.
     return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
 }
-
-std::string timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
 }  // namespace
 
 std::filesystem::path ProgressFile::path() { return Application::persistentDataPath() + "/LevelData.dat"; }
@@ -79,20 +70,12 @@ std::optional<std::filesystem::path> ProgressFile::keepDamaged(std::string* erro
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    const std::string base = file.string() + ".damaged-" + timestamp();
-    std::string dest = base;
-    // Two damaged files within one second must not overwrite each other.
-    for (int n = 1; somethingAt(dest); ++n) {
-        if (n > 1000) return refuse("too many damaged copies named " + base + "-N");
-        dest = base + "-" + std::to_string(n);
-    }
-    std::error_code ec;
-    std::filesystem::rename(file, dest, ec);
-    if (!ec) {
+    std::string why;
+    if (std::optional<std::filesystem::path> dest = moveDamagedAside(file, &why)) {
         damagedInPlace.clear();
         return dest;
     }
-    if (somethingAt(file)) return refuse(ec.message());
+    if (somethingAt(file)) return refuse(why);
     damagedInPlace.clear();  // gone meanwhile: nothing is in the way any more
     if (error) *error = "it is no longer there";
     return std::nullopt;

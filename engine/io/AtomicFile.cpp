@@ -211,4 +211,33 @@ std::vector<std::string> removeStaleTempFiles(const std::filesystem::path& dir, 
     return removed;
 }
 
+std::optional<std::filesystem::path> moveDamagedAside(const std::filesystem::path& file, std::string* error) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = file.string() + ".damaged-" + stamp;
+    std::string dest = base;
+    // Two damaged files within one second must not overwrite each other; a dangling link counts.
+    std::error_code ec;
+    auto taken = [&ec](const std::string& p) {
+        auto type = std::filesystem::symlink_status(p, ec).type();
+        return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+    };
+    for (int n = 1; taken(dest); ++n) {
+        if (n > 1000) {
+            if (error) *error = "too many damaged copies named " + base + "-N";
+            return std::nullopt;
+        }
+        dest = base + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(file, dest, ec);
+    if (ec) {
+        if (error) *error = ec.message();
+        return std::nullopt;
+    }
+    return dest;
+}
+
 }  // namespace ovalune

@@ -32,6 +32,11 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::size_t maxBytes,
                                          std::string* error = nullptr);
 
+/// Renames a damaged `file` to "<file>.damaged-<yyyyMMdd-HHmmss>" ("-N" added when that name is
+/// taken) beside it, so the player's data is kept for a look later. The new path, or nullopt with
+/// the reason in `error`.
+std::optional<std::filesystem::path> moveDamagedAside(const std::filesystem::path& file, std::string* error);
+
 /// Removes the temp files writeFileAtomic leaves when its process is killed mid-write: regular files
 /// directly in `dir` named "<name>.tmp-<pid>-<n>" whose process is gone, or that were last written
 /// more than `maxAge` ago (the process id may have been reused since). Our own process's files go

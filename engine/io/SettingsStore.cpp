@@ -81,15 +81,6 @@ bool isValidUtf8(const std::string& s) {
     }
 }
 
-std::string timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
 using EntryMap = std::map<std::string, std::variant<int, float, std::string>, std::less<>>;
 
 /// Reads the file's document straight from the parser's events into the entries, checking its shape
@@ -346,28 +337,9 @@ void SettingsStore::startEmptyFromDamaged(const std::string& reason) {
 }
 
 bool SettingsStore::moveDamagedAside(std::string* movedTo, std::string* error) {
-    const std::string base = file_.string() + ".damaged-" + timestamp();
-    std::string dest = base;
-    // Two damaged files within one second must not overwrite each other.
-    std::error_code ec;
-    auto taken = [&ec](const std::string& p) {
-        auto type = std::filesystem::symlink_status(p, ec).type();
-        return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
-    };
-    for (int n = 1; taken(dest); ++n) {
-        if (n > 1000) {
-            *error = "too many damaged copies named " + base + "-N";
-            return false;
-        }
-        dest = base + "-" + std::to_string(n);
-    }
-    std::filesystem::rename(file_, dest, ec);
-    if (ec) {
-        *error = ec.message();
-        return false;
-    }
-    *movedTo = dest;
-    return true;
+    std::optional<std::filesystem::path> dest = ovalune::moveDamagedAside(file_, error);
+    if (dest) *movedTo = dest->string();
+    return dest.has_value();
 }
 
 namespace {
