@@ -86,14 +86,8 @@ float roundRect(float x, float y, float x0, float y0, float x1, float y1, float 
 }
 float circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
 
-// A five-pointed star (points up), radius `r`, inner radius ratio `k`.
-float star(float x, float y, float cx, float cy, float r, float k) {
-    std::vector<glm::vec2> poly;
-    for (int i = 0; i < 10; ++i) {
-        float ang = -kPi / 2 + i * kPi / 5;
-        float rr = (i % 2) ? r * k : r;
-        poly.push_back({cx + rr * std::cos(ang), cy + rr * std::sin(ang)});
-    }
+// A closed polygon, its points in either winding order.
+float polygon(float x, float y, const std::vector<glm::vec2>& poly) {
     glm::vec2 p(x, y);
     float d = 1e9f;
     bool inside = false;
@@ -105,6 +99,59 @@ float star(float x, float y, float cx, float cy, float r, float k) {
         if (((a.y > y) != (b.y > y)) && (x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)) inside = !inside;
     }
     return inside ? -d : d;
+}
+
+// A five-pointed star (points up), radius `r`, inner radius ratio `k`.
+float star(float x, float y, float cx, float cy, float r, float k) {
+    std::vector<glm::vec2> poly;
+    for (int i = 0; i < 10; ++i) {
+        float ang = -kPi / 2 + i * kPi / 5;
+        float rr = (i % 2) ? r * k : r;
+        poly.push_back({cx + rr * std::cos(ang), cy + rr * std::sin(ang)});
+    }
+    return polygon(x, y, poly);
+}
+
+// A segment from (ax, ay) to (bx, by) with round ends, `r` pixels thick on each side.
+float segment(float x, float y, float ax, float ay, float bx, float by, float r) {
+    glm::vec2 v(x - ax, y - ay), e(bx - ax, by - ay);
+    float t = std::clamp(glm::dot(v, e) / glm::dot(e, e), 0.0f, 1.0f);
+    return glm::length(v - e * t) - r;
+}
+
+// An ellipse; the distance is its implicit function over that function's slope, which is close
+// to the true distance near the edge, thin outlines of flat ellipses included.
+float ellipse(float x, float y, float cx, float cy, float rx, float ry) {
+    float u = (x - cx) / rx, v = (y - cy) / ry, g = std::hypot(u, v);
+    float slope = std::hypot(u / rx, v / ry);
+    if (slope < 1e-6f) return -std::min(rx, ry);
+    return (g - 1) * g / slope;
+}
+
+// The region between two curves y = top(u) and y = bottom(u) over u = (x - cx) / halfWidth in
+// -1..1; each edge's distance is divided by its slope so that steep edges stay smooth.
+template <class Top, class Bottom>
+float between(float x, float y, float cx, float halfWidth, Top top, Bottom bottom) {
+    float u = std::clamp((x - cx) / halfWidth, -1.0f, 1.0f), du = 1 / halfWidth;
+    auto edge = [&](auto f, float sign) {
+        float slope = (f(std::min(u + du, 1.0f)) - f(std::max(u - du, -1.0f))) / 2;
+        return sign * (f(u) - y) / std::sqrt(1 + slope * slope);
+    };
+    return std::max({edge(top, 1), edge(bottom, -1), std::fabs(x - cx) - halfWidth});
+}
+
+// A stroke `r` pixels thick on each side along y = f(u), u = (x - cx) / halfWidth in -1..1, with
+// round ends.
+template <class Line>
+float stroke(float x, float y, float cx, float halfWidth, Line f, float r) {
+    float u = (x - cx) / halfWidth;
+    if (std::fabs(u) > 1) {
+        float end = u > 0 ? 1.0f : -1.0f;
+        return std::hypot(x - (cx + end * halfWidth), y - f(end)) - r;
+    }
+    float du = 1 / halfWidth;
+    float slope = (f(std::min(u + du, 1.0f)) - f(std::max(u - du, -1.0f))) / 2;
+    return std::fabs(y - f(u)) / std::sqrt(1 + slope * slope) - r;
 }
 
 bool writePng(const fs::path& file, const Picture& p) {
@@ -347,6 +394,490 @@ Recipe backdrop(int top, int bottom) {
     };
 }
 
+// ------------------------------------------------------------------ the home room
+
+// Colours the home room's drawn things share.
+constexpr int kPlayerBody = 0xC8B3E2, kPlayerRim = 0x9A82B8, kSymbol = 0x5B4A6E, kLipRose = 0xE0607A;
+
+// A soft drop shadow, then a rim in a darker shade, then the face lit from above: the look of
+// the game's buttons, for any shape given as a distance function of (x, y, inset).
+// The light runs from the shape's top y0 to its bottom y1.
+template <class Shape>
+void softShape(Picture& p, Shape shape, int base, float y0, float y1, float shadowDrop = 4) {
+    p.fill([&](float x, float y) { return shape(x, y - shadowDrop, 0.0f); }, Rgba{0, 0, 0, 0.18f});
+    p.fill([&](float x, float y) { return shape(x, y, 0.0f); }, shade(rgb(base), 0.78f));
+    p.fill([&](float x, float y) { return shape(x, y, 3.0f); },
+           [&](float, float y) { return mix(shade(rgb(base), 1.12f), rgb(base), (y - y0) / (y1 - y0)); });
+}
+
+// The jar of the mixture machine and its lid share these columns: jar walls x 64..192, its
+// inside (where the juice shows) x 70..186, y 42..166.
+constexpr float kJarLeft = 64, kJarRight = 192, kJarTop = 36, kJarBottom = 172;
+
+Picture mixtureMachine() {
+    Picture p(256, 256);
+    p.fill([](float x, float y) { return ellipse(x, y, 128, 246, 86, 7); }, Rgba{0, 0, 0, 0.18f});
+    // The base with its collar and the start button.
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 50 + in, 180 + in, 206 - in, 244 - in, 20 - in);
+        },
+        0xF79AB0, 180, 244);
+    p.fill([](float x, float y) { return roundRect(x, y, 58, 186, 198, 200, 7); }, Rgba{1, 1, 1, 0.25f});
+    p.fill([](float x, float y) { return roundRect(x, y, 62, 164, 194, 186, 6); }, rgb(0x9AA4AE));
+    p.fill([](float x, float y) { return roundRect(x, y, 64, 166, 192, 182, 5); },
+           [](float, float y) { return mix(rgb(0xE2E7EC), rgb(0xB8C0CA), (y - 166) / 16); });
+    p.fill([](float x, float y) { return circle(x, y, 128, 217, 17); }, rgb(0x4E9A5F));
+    p.fill([](float x, float y) { return circle(x, y, 128, 215, 14); },
+           [](float, float y) { return mix(rgb(0xA8E4B4), rgb(0x6DBF80), (y - 201) / 28); });
+    p.fill([](float x, float y) { return ellipse(x, y, 124, 209, 6, 3.5f); }, Rgba{1, 1, 1, 0.55f});
+    for (float cx : {88.0f, 168.0f})
+        p.fill([cx](float x, float y) { return circle(x, y, cx, 216, 4); }, rgb(0xC96F86));
+    // The clear jar: a faint tint, a handle, the blades at the bottom, light walls with a
+    // darker line outside, a highlight and measuring marks.
+    auto jar = [](float x, float y) { return roundRect(x, y, kJarLeft, kJarTop, kJarRight, kJarBottom, 12); };
+    p.fill(jar, Rgba{0.86f, 0.95f, 1, 0.30f});
+    p.fill([](float x,
+              float y) { return std::max(std::fabs(roundRect(x, y, 176, 62, 226, 142, 18)) - 5, 186 - x); },
+           Rgba{0.55f, 0.70f, 0.80f, 0.85f});
+    p.fill([](float x,
+              float y) { return std::max(std::fabs(roundRect(x, y, 176, 62, 226, 142, 18)) - 3, 188 - x); },
+           Rgba{0.90f, 0.96f, 1, 0.9f});
+    p.fill([](float x, float y) { return segment(x, y, 104, 156, 152, 164, 3.5f); }, rgb(0x9AA4AE));
+    p.fill([](float x, float y) { return segment(x, y, 104, 164, 152, 156, 3.5f); }, rgb(0xB8C0CA));
+    p.fill([](float x, float y) { return circle(x, y, 128, 160, 6); }, rgb(0x7D8791));
+    p.fill([&](float x, float y) { return std::fabs(jar(x, y) + 3) - 3.5f; },
+           Rgba{0.55f, 0.70f, 0.80f, 0.9f});
+    p.fill([&](float x, float y) { return std::fabs(jar(x, y) + 3) - 2; }, Rgba{0.92f, 0.97f, 1, 0.95f});
+    p.fill([](float x, float y) { return roundRect(x, y, 78, 52, 88, 150, 5); }, Rgba{1, 1, 1, 0.5f});
+    for (float my : {74.0f, 98.0f, 122.0f})
+        p.fill([my](float x, float y) { return segment(x, y, 168, my, 178, my, 1.5f); },
+               Rgba{0.55f, 0.70f, 0.80f, 0.7f});
+    return p;
+}
+
+// The lid covers the jar's columns exactly; its bottom edge (y 60) sits on the jar's rim.
+Picture machineLid() {
+    Picture p(256, 64);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 116 + in, 10 + in, 140 - in, 34 - in, 7 - in);
+        },
+        0xF79AB0, 10, 34, 2);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, kJarLeft + in, 28 + in, kJarRight - in, 60 - in, 10 - in);
+        },
+        0xF79AB0, 28, 60, 2);
+    p.fill([](float x, float y) { return roundRect(x, y, 76, 34, 180, 40, 3); }, Rgba{1, 1, 1, 0.3f});
+    return p;
+}
+
+// Juice filling the whole picture, a lighter surface at the top; scaled in y to any level.
+Picture juiceFill() {
+    Picture p(128, 128);
+    p.fill([](float, float) { return -10.0f; },
+           [](float, float y) { return mix(rgb(0xFFA62B, 0.95f), rgb(0xF57C00, 0.95f), y / 128); });
+    p.fill([](float, float y) { return y - 12; },
+           [](float, float y) { return mix(rgb(0xFFE0A3), rgb(0xFFC25C), y / 12); });
+    p.fill([](float x, float y) { return ellipse(x, y, 30, 50, 7, 24); }, Rgba{1, 1, 1, 0.18f});
+    return p;
+}
+
+// A straight tumbler: inside x 32..96, y 18..114, so juice_fill at scale (0.5, 0.75) centred
+// on (64, 66) fills it.
+Picture glassEmpty() {
+    Picture p(128, 128);
+    p.fill([](float x, float y) { return ellipse(x, y, 64, 123, 42, 4); }, Rgba{0, 0, 0, 0.15f});
+    // Walls and a thick base; the top is open, with the rim seen as a flat ellipse.
+    auto outer = [](float x, float y) { return roundRect(x, y, 26, 0, 102, 122, 9); };
+    auto inside = [](float x, float y) { return std::max(roundRect(x, y, 32, -20, 96, 114, 5), 18 - y); };
+    auto walls = [=](float x, float y) { return std::max({outer(x, y), -inside(x, y), 18 - y}); };
+    p.fill(inside, Rgba{0.86f, 0.95f, 1, 0.25f});
+    p.fill([](float x, float y) { return ellipse(x, y, 64, 18, 35, 5); }, Rgba{0.86f, 0.95f, 1, 0.35f});
+    p.fill(walls, Rgba{0.55f, 0.70f, 0.80f, 0.9f});
+    p.fill([=](float x, float y) { return walls(x, y) + 1.5f; }, Rgba{0.90f, 0.96f, 1, 0.95f});
+    p.fill([](float x, float y) { return std::fabs(ellipse(x, y, 64, 18, 36.5f, 5.5f)) - 2.2f; },
+           Rgba{0.55f, 0.70f, 0.80f, 0.9f});
+    p.fill([](float x, float y) { return std::fabs(ellipse(x, y, 64, 18, 36.5f, 5.5f)) - 1; },
+           Rgba{0.92f, 0.97f, 1, 1});
+    p.fill([](float x, float y) { return roundRect(x, y, 38, 28, 45, 104, 3.5f); }, Rgba{1, 1, 1, 0.55f});
+    p.fill([](float x, float y) { return roundRect(x, y, 86, 34, 90, 64, 2); }, Rgba{1, 1, 1, 0.4f});
+    p.fill([](float x, float y) { return roundRect(x, y, 36, 116, 92, 119, 1.5f); }, Rgba{1, 1, 1, 0.5f});
+    return p;
+}
+
+// A music note (head and stem) for the player's screen.
+void note(Picture& p, float cx, float cy, float s, Rgba c) {
+    p.fill([=](float x, float y) { return ellipse(x, y, cx - 4 * s, cy + 8 * s, 6 * s, 4.5f * s); }, c);
+    p.fill([=](float x,
+               float y) { return roundRect(x, y, cx + 0.5f * s, cy - 12 * s, cx + 2.5f * s, cy + 8 * s, s); },
+           c);
+    p.fill(
+        [=](float x, float y) {
+            return segment(x, y, cx + 1.5f * s, cy - 11 * s, cx + 8 * s, cy - 5 * s, 1.5f * s);
+        },
+        c);
+}
+
+// The pocket player on the table: a screen and a click wheel.
+Picture musicPlayer() {
+    Picture p(128, 128);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 36 + in, 8 + in, 92 - in, 118 - in, 12 - in);
+        },
+        kPlayerBody, 8, 118);
+    p.fill([](float x, float y) { return roundRect(x, y, 43, 16, 85, 56, 5); }, rgb(0x4F4266));
+    p.fill([](float x, float y) { return roundRect(x, y, 45, 18, 83, 54, 4); },
+           [](float, float y) { return mix(rgb(0xDDF2FF), rgb(0xAED8F5), (y - 18) / 36); });
+    note(p, 66, 36, 0.9f, rgb(kSymbol));
+    p.fill([](float x, float y) { return circle(x, y, 64, 86, 21); }, rgb(kPlayerRim));
+    p.fill([](float x, float y) { return circle(x, y, 64, 86, 19); },
+           [](float, float y) { return mix(rgb(0xFFFFFF), rgb(0xE6DFF0), (y - 67) / 38); });
+    p.fill([](float x, float y) { return circle(x, y, 64, 86, 7); }, rgb(kPlayerRim));
+    p.fill([](float x, float y) { return circle(x, y, 64, 86, 5.5f); }, rgb(0xF4F0F8));
+    return p;
+}
+
+// The opened player. Its screen (x 112..400, y 40..216) takes the rhyme's picture and the
+// progress bar; the wheel around (256, 366), radius 130, takes the buttons: stop in the
+// middle, the others 84 pixels out from it.
+Picture playerPanel() {
+    Picture p(512, 512);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 80 + in, 6 + in, 432 - in, 504 - in, 56 - in);
+        },
+        kPlayerBody, 6, 504, 6);
+    p.fill([](float x, float y) { return roundRect(x, y, 104, 32, 408, 224, 18); }, rgb(0x4F4266));
+    p.fill([](float x, float y) { return roundRect(x, y, 112, 40, 400, 216, 12); },
+           [](float, float y) { return mix(rgb(0xE9F6FF), rgb(0xB9DEF7), (y - 40) / 176); });
+    p.fill([](float x, float y) { return roundRect(x, y, 124, 48, 388, 70, 9) + 2; }, Rgba{1, 1, 1, 0.35f});
+    p.fill([](float x, float y) { return circle(x, y, 256, 370, 130); }, Rgba{0, 0, 0, 0.12f});
+    p.fill([](float x, float y) { return circle(x, y, 256, 366, 130); }, rgb(kPlayerRim));
+    p.fill([](float x, float y) { return circle(x, y, 256, 366, 126); },
+           [](float, float y) { return mix(rgb(0xFFFFFF), rgb(0xE6DFF0), (y - 240) / 252); });
+    p.fill([](float x, float y) { return circle(x, y, 256, 366, 48); }, shade(rgb(0xE6DFF0), 0.92f));
+    return p;
+}
+
+// The player's round buttons, 96 x 96, each with its symbol.
+Recipe playerButton(int base, Rgba ink, float (*symbol)(float, float)) {
+    return [=] {
+        Picture p(96, 96);
+        softShape(
+            p, [](float x, float y, float in) { return circle(x, y, 48, 46, 42 - in); }, base, 4, 88);
+        p.fill([](float x, float y) { return circle(x, y, 48, 30, 22) + 6; }, Rgba{1, 1, 1, 0.3f});
+        p.fill(symbol, ink);
+        return p;
+    };
+}
+
+float nextSymbol(float x, float y) {
+    auto tri = [&](float x0) { return polygon(x, y, {{x0, 33}, {x0 + 16, 46}, {x0, 59}}) - 1.5f; };
+    return std::min({tri(29), tri(45), roundRect(x, y, 62, 33, 68, 59, 2)});
+}
+float backSymbol(float x, float y) {
+    return nextSymbol(96 - x, y);
+}
+float plusSymbol(float x, float y) {
+    return std::min(roundRect(x, y, 33, 42, 63, 50, 3), roundRect(x, y, 44, 31, 52, 61, 3));
+}
+float minusSymbol(float x, float y) {
+    return roundRect(x, y, 33, 42, 63, 50, 3);
+}
+float stopSymbol(float x, float y) {
+    return roundRect(x, y, 35, 33, 61, 59, 4);
+}
+
+// Laid over a pressed button: the face brightened and a glowing ring at its edge.
+Picture playerPressed() {
+    Picture p(96, 96);
+    p.fill([](float x, float y) { return circle(x, y, 48, 46, 40); }, Rgba{1, 1, 1, 0.3f});
+    p.fill([](float, float) { return -10.0f; },
+           [](float x, float y) {
+               float d = std::fabs(std::hypot(x - 48, y - 46) - 41);
+               return Rgba{1, 1, 0.9f, 0.95f * std::pow(std::max(0.0f, 1 - d / 6), 1.5f)};
+           });
+    return p;
+}
+
+Picture volumeBar() {
+    Picture p(32, 96);
+    p.fill([](float x, float y) { return roundRect(x, y, 4, 6, 28, 94, 8); }, Rgba{0, 0, 0, 0.15f});
+    p.fill([](float x, float y) { return roundRect(x, y, 4, 2, 28, 90, 8); }, rgb(0x4E9A5F));
+    p.fill([](float x, float y) { return roundRect(x, y, 6, 4, 26, 88, 6); },
+           [](float, float y) { return mix(rgb(0xA8E4B4), rgb(0x5DB870), y / 96); });
+    p.fill([](float x, float y) { return roundRect(x, y, 9, 8, 14, 80, 2.5f); }, Rgba{1, 1, 1, 0.35f});
+    return p;
+}
+
+Picture progressTrack() {
+    Picture p(256, 32);
+    p.fill([](float x, float y) { return roundRect(x, y, 2, 4, 254, 30, 13); }, rgb(0xD9CCE6));
+    p.fill([](float x, float y) { return roundRect(x, y, 4, 4, 252, 12, 6); }, Rgba{0, 0, 0, 0.08f});
+    return p;
+}
+
+Picture progressFill() {
+    Picture p(256, 32);
+    p.fill([](float x, float y) { return roundRect(x, y, 2, 4, 254, 30, 13); },
+           [](float, float y) { return mix(rgb(0xFFB3C4), rgb(0xF07C98), (y - 4) / 26); });
+    p.fill([](float x, float y) { return roundRect(x, y, 10, 8, 246, 13, 2.5f); }, Rgba{1, 1, 1, 0.35f});
+    return p;
+}
+
+Picture glow() {
+    Picture p(128, 128);
+    p.fill([](float, float) { return -10.0f; },
+           [](float x, float y) {
+               float t = std::min(1.0f, std::hypot(x - 64, y - 64) / 63);
+               Rgba c = mix(rgb(0xFFF59D), rgb(0xFFC928), t);
+               c.a = 0.95f * std::pow(1 - t * t, 1.3f);
+               return c;
+           });
+    return p;
+}
+
+Recipe plain(int hex) {
+    return [=] {
+        Picture p(32, 32);
+        p.fill([](float, float) { return -10.0f; }, rgb(hex));
+        return p;
+    };
+}
+
+// Closed eyes for the round faces: lids in the faces' yellow cover the open eyes (centred on
+// x 44 and 84, y 32 here: the faces' eye line is at y 51, so this picture's top goes at y 19
+// of a face), with a dark arc and lashes on each.
+Picture closedEyes() {
+    Picture p(128, 64);
+    const Rgba ink = rgb(0x422B0D);
+    for (float cx : {44.0f, 84.0f}) {
+        // The lid fades out at its edge so that it melts into the face.
+        p.fill([cx](float x, float y) { return ellipse(x, y, cx, 36, 21, 18); },
+               [cx](float x, float y) {
+                   Rgba c = mix(rgb(0xFCD930), rgb(0xFAD02D), (y - 18) / 32);
+                   c.a = std::clamp(-ellipse(x, y, cx, 36, 21, 18) / 5, 0.0f, 1.0f);
+                   return c;
+               });
+        p.fill(
+            [cx](float x, float y) {
+                float d = std::fabs(std::hypot(x - cx, y - 20) - 16) - 2.2f;
+                return std::max(d, 28 - y);
+            },
+            ink);
+        float side = cx < 64 ? -1.0f : 1.0f;
+        for (float a : {0.45f, 0.95f})
+            p.fill(
+                [=](float x, float y) {
+                    float ax = cx + side * 16 * std::sin(a), ay = 20 + 16 * std::cos(a);
+                    return segment(x, y, ax, ay, ax + side * 5 * std::sin(a + 0.3f),
+                                   ay + 5 * std::cos(a + 0.3f), 1.6f);
+                },
+                ink);
+    }
+    return p;
+}
+
+// Lips, 128 x 64: an upper and a lower lip around a mouth line, or an open mouth.
+template <class Line>
+void closedLips(Picture& p, Line line, float halfWidth, float upper, float lower) {
+    auto up = [=](float u) {
+        return line(u) - upper * std::pow(1 - u * u, 0.7f) + 3 * std::exp(-u * u / 0.02f);
+    };
+    auto down = [=](float u) { return line(u) + lower * std::pow(1 - u * u, 0.6f); };
+    p.fill([=](float x, float y) { return between(x, y, 64, halfWidth, up, down) - 1; },
+           shade(rgb(kLipRose), 0.8f));
+    p.fill([=](float x, float y) { return between(x, y, 64, halfWidth - 2, up, line); },
+           shade(rgb(kLipRose), 0.95f));
+    p.fill([=](float x, float y) { return between(x, y, 64, halfWidth - 2, line, down); }, rgb(0xEE7F96));
+    p.fill([=](float x,
+               float y) { return ellipse(x, y, 70, line(0.1f) + lower * 0.45f, halfWidth * 0.3f, 2.5f); },
+           Rgba{1, 1, 1, 0.4f});
+    p.fill(
+        [=](float x, float y) {
+            float u = std::clamp((x - 64) / halfWidth, -1.0f, 1.0f);
+            return std::max(std::fabs(y - line(u)) - 1.2f, std::fabs(x - 64) - halfWidth + 1);
+        },
+        rgb(0x9E2F45));
+}
+
+Picture lipsNormal() {
+    Picture p(128, 64);
+    closedLips(
+        p, [](float u) { return 32 + 2 * (1 - u * u); }, 40, 13, 14);
+    return p;
+}
+
+Picture lipsSmile() {
+    Picture p(128, 64);
+    closedLips(
+        p, [](float u) { return 24 + 12 * (1 - u * u); }, 46, 10, 12);
+    return p;
+}
+
+Picture lipsBigSmile() {
+    Picture p(128, 64);
+    auto top = [](float u) { return 12 + 4 * u * u; };
+    auto bottom = [](float u) { return 14 + 44 * std::pow(1 - u * u, 0.8f); };
+    auto mouth = [=](float x, float y) { return between(x, y, 64, 50, top, bottom); };
+    auto opening = [=](float x, float y) {
+        return between(
+            x, y, 64, 42, [=](float u) { return top(u) + 5; }, [=](float u) { return bottom(u) - 7; });
+    };
+    p.fill(mouth, shade(rgb(kLipRose), 0.8f));
+    p.fill([=](float x, float y) { return mouth(x, y) + 2; }, rgb(kLipRose));
+    p.fill(opening, rgb(0x7A1F2E));
+    p.fill([=](float x, float y) { return std::max(opening(x, y), y - 26); }, rgb(0xFFFFFF));
+    p.fill([=](float x, float y) { return std::max(opening(x, y), ellipse(x, y, 64, 52, 24, 12)); },
+           rgb(0xF27A8E));
+    return p;
+}
+
+Picture lipsDrink() {
+    Picture p(128, 64);
+    // Pursed as if round a straw: two small bumps above, a round lower lip, the opening between.
+    auto pucker = [](float x, float y) {
+        return std::min(
+            {ellipse(x, y, 54, 28, 15, 9), ellipse(x, y, 74, 28, 15, 9), ellipse(x, y, 64, 38, 24, 12)});
+    };
+    p.fill([=](float x, float y) { return pucker(x, y) - 1.5f; }, shade(rgb(kLipRose), 0.8f));
+    p.fill([=](float x, float y) { return std::max(pucker(x, y), y - 33); }, shade(rgb(kLipRose), 0.95f));
+    p.fill([=](float x, float y) { return std::max(pucker(x, y), 33 - y); }, rgb(0xEE7F96));
+    p.fill([](float x, float y) { return ellipse(x, y, 64, 33, 7, 3.5f); }, rgb(0x7A1F2E));
+    p.fill([](float x, float y) { return ellipse(x, y, 58, 42, 7, 2); }, Rgba{1, 1, 1, 0.45f});
+    return p;
+}
+
+Picture lipsOdd() {
+    Picture p(128, 64);
+    // A wavy, drooping mouth pressed shut.
+    auto wave = [](float u) { return 32 + 4 * std::sin(u * kPi * 2.5f) + 8 * u * u; };
+    p.fill([=](float x, float y) { return stroke(x, y, 64, 42, wave, 7.5f); }, shade(rgb(kLipRose), 0.8f));
+    p.fill([=](float x, float y) { return stroke(x, y, 64, 42, wave, 6); }, rgb(0xEE7F96));
+    p.fill([=](float x, float y) { return stroke(x, y, 64, 42, wave, 1.2f); }, rgb(0x9E2F45));
+    return p;
+}
+
+// A small drawing of what a hint points at, when no emoji shows it.
+using Target = std::function<void(Picture&, float x0, float y0, float size)>;
+
+Target emojiTarget(const EmojiFont& font, const char* glyph) {
+    Picture g = font.glyph(glyph);
+    return [g](Picture& p, float x0, float y0, float size) { p.paste(g, x0, y0, size, size); };
+}
+
+// Hint cards: the held thing on the left, an arrow, and where it must go.
+Picture hintCard(const EmojiFont& font, const char* item, const Target& target) {
+    Picture p(256, 128);
+    p.fill([](float x, float y) { return roundRect(x, y, 8, 14, 250, 126, 26); }, Rgba{0, 0, 0, 0.16f});
+    p.fill([](float x, float y) { return roundRect(x, y, 4, 4, 252, 120, 26); }, rgb(0xE7B9C9));
+    p.fill([](float x, float y) { return roundRect(x, y, 10, 10, 246, 114, 20); },
+           [](float, float y) { return mix(rgb(0xFFFBF7), rgb(0xFFF1EA), y / 128); });
+    p.paste(font.glyph(item), 22, 30, 62, 62);
+    p.fill([](float x, float y) { return segment(x, y, 98, 62, 136, 62, 4.5f); }, rgb(0xF07C98));
+    p.fill(
+        [](float x, float y) {
+            return polygon(x, y, {{132, 46}, {156, 62}, {132, 78}}) - 2;
+        },
+        rgb(0xF07C98));
+    p.fill([](float x, float y) { return circle(x, y, 202, 62, 42); }, Rgba{1, 1, 1, 0.8f});
+    target(p, 166, 26, 72);
+    return p;
+}
+
+// The rhymes' pictures: the rhyme's emoji on a soft round background.
+Picture rhymePicture(const EmojiFont& font, const char* glyph, int hue) {
+    Picture p(128, 128);
+    p.fill([](float x, float y) { return circle(x, y, 64, 67, 60); }, Rgba{0, 0, 0, 0.14f});
+    p.fill([](float x, float y) { return circle(x, y, 64, 62, 60); }, shade(rgb(hue), 0.85f));
+    p.fill([](float x, float y) { return circle(x, y, 64, 62, 56); },
+           [&](float, float y) { return mix(shade(rgb(hue), 1.08f), rgb(hue), y / 128); });
+    p.paste(font.glyph(glyph), 22, 20, 84, 84);
+    return p;
+}
+
+// Fruit slices lying at the bottom of the jar, 128 x 64; the back of the heap is drawn first.
+Picture appleSlices() {
+    Picture p(128, 64);
+    // Wedges: half discs cut along the core, skin on the round side.
+    const float wedges[][4] = {{34, 36, 20, -0.5f}, {90, 34, 20, 0.6f},   {62, 30, 21, 0.1f},
+                               {22, 48, 17, 0.9f},  {100, 48, 18, -0.8f}, {58, 48, 19, -0.2f}};
+    for (const auto& w : wedges) {
+        float cx = w[0], cy = w[1], r = w[2], nx = std::sin(w[3]), ny = -std::cos(w[3]);
+        auto half = [=](float x, float y) {
+            return std::max(circle(x, y, cx, cy, r), (x - cx) * nx + (y - cy) * ny);
+        };
+        p.fill(half, rgb(0xA82424));
+        p.fill([=](float x, float y) { return half(x, y) + 1.2f; }, rgb(0xE53935));
+        p.fill([=](float x, float y) { return std::max(half(x, y) + 1.2f, circle(x, y, cx, cy, r - 4)); },
+               [=](float, float y) { return mix(rgb(0xFFF6DD), rgb(0xF6E2B3), (y - cy + r) / (2 * r)); });
+        for (float s : {-0.3f, 0.3f})
+            p.fill(
+                [=](float x, float y) {
+                    return ellipse(x, y, cx - ny * r * s - nx * 5, cy + nx * r * s - ny * 5, 2.2f, 2.2f);
+                },
+                rgb(0x6D4C33));
+    }
+    return p;
+}
+
+Picture orangeSlices() {
+    Picture p(128, 64);
+    // Rounds lying tilted (so drawn as ellipses): rind, pith, and the segments.
+    const float rounds[][3] = {{36, 30, 20}, {92, 30, 20},  {64, 26, 19},
+                               {24, 46, 17}, {104, 46, 17}, {64, 46, 20}};
+    for (const auto& o : rounds) {
+        float cx = o[0], cy = o[1], r = o[2], k = 0.62f;
+        p.fill([=](float x, float y) { return ellipse(x, y, cx, cy, r, r * k); }, rgb(0xD9650A));
+        p.fill([=](float x, float y) { return ellipse(x, y, cx, cy, r - 1.5f, r * k - 1.5f); },
+               rgb(0xFF9A1F));
+        p.fill([=](float x, float y) { return ellipse(x, y, cx, cy, r - 4, r * k - 3.5f); }, rgb(0xFFF1D9));
+        p.fill(
+            [=](float x, float y) {
+                float ang = std::atan2((y - cy) / k, x - cx);
+                float sector = std::fmod(ang + 2 * kPi + kPi / 9, 2 * kPi / 9) - kPi / 9;  // nine segments
+                float gap = std::fabs(sector) * std::hypot(x - cx, (y - cy) / k);
+                return std::max(ellipse(x, y, cx, cy, r - 5.5f, r * k - 4.5f), -(gap - 1.0f));
+            },
+            [=](float x, float y) {
+                return mix(rgb(0xFFB547), rgb(0xFF8F1F), std::hypot(x - cx, (y - cy) / k) / r);
+            });
+    }
+    return p;
+}
+
+Picture bananaSlices() {
+    Picture p(128, 64);
+    const float rounds[][2] = {{30, 30}, {56, 26}, {82, 28}, {104, 32},
+                               {18, 46}, {44, 46}, {70, 48}, {96, 47}};
+    for (const auto& b : rounds) {
+        float cx = b[0], cy = b[1];
+        p.fill([=](float x, float y) { return ellipse(x, y, cx, cy, 14, 9); }, rgb(0xD9BE6A));
+        p.fill([=](float x, float y) { return ellipse(x, y, cx, cy, 12.5f, 7.8f); },
+               [=](float x, float y) {
+                   return mix(rgb(0xFFF8DE), rgb(0xF7E7AE), std::hypot(x - cx, y - cy) / 12);
+               });
+        p.fill([=](float x, float y) { return ellipse(x, y, cx, cy, 4.5f, 2.8f); }, rgb(0xE8D59A));
+        for (int i = 0; i < 3; ++i) {
+            float a = i * 2 * kPi / 3 + 0.4f;
+            p.fill(
+                [=](float x, float y) {
+                    return circle(x, y, cx + 2.6f * std::cos(a), cy + 1.6f * std::sin(a), 0.9f);
+                },
+                rgb(0x8A6A3A));
+        }
+    }
+    return p;
+}
+
 // ------------------------------------------------------------------ the catalogue
 
 // Care room tools, food, people and icons: colour emoji, 128 x 128 (1.28 units at 100 per unit).
@@ -383,7 +914,7 @@ const EmojiPicture kEmoji[] = {
     {"settings", "⚙"}, {"sound_on", "🔊"}, {"sound_off", "🔇"}, {"play", "▶"}, {"pause", "⏸"},
     {"next", "⏭"}, {"back", "⬅"}, {"retry", "🔄"}, {"close", "❌"}, {"check", "✅"}, {"clock", "⏰"},
     {"hint", "💡"}, {"gift", "🎁"}, {"video", "🎬"}, {"share", "📤"}, {"like", "👍"}, {"mail", "✉"},
-    {"camera", "📷"}, {"party", "🎉"},
+    {"camera", "📷"}, {"party", "🎉"}, {"hand_pointer", "👆"},
 };
 
 // Drawn pictures. A picture with a border is a frame that sliced images stretch: the rounded
@@ -425,6 +956,62 @@ const DrawnPicture kBackgrounds[] = {
     {"bg_loading", backdrop(0xF3E8FD, 0xFDE8F1)},
 };
 
+// The home room's machine, glass, music player, mother's features and helpers.
+const DrawnPicture kHomeRoom[] = {
+    {"mixture_machine", mixtureMachine},
+    {"machine_lid", machineLid},
+    {"juice_fill", juiceFill},
+    {"glass_empty", glassEmpty},
+    {"apple_slices", appleSlices},
+    {"orange_slices", orangeSlices},
+    {"banana_slices", bananaSlices},
+    {"music_player", musicPlayer},
+    {"player_panel", playerPanel},
+    {"player_next", playerButton(0xF4F0F8, rgb(kSymbol), nextSymbol)},
+    {"player_back", playerButton(0xF4F0F8, rgb(kSymbol), backSymbol)},
+    {"player_vol_up", playerButton(0xF4F0F8, rgb(kSymbol), plusSymbol)},
+    {"player_vol_down", playerButton(0xF4F0F8, rgb(kSymbol), minusSymbol)},
+    {"player_stop", playerButton(0xF07C98, rgb(0xFFFFFF), stopSymbol)},
+    {"player_pressed", playerPressed},
+    {"volume_bar", volumeBar},
+    {"progress_track", progressTrack},
+    {"progress_fill", progressFill},
+    {"glow", glow},
+    {"fade_black", plain(0x000000)},
+    {"white_square", plain(0xFFFFFF)},
+    {"closed_eyes", closedEyes},
+    {"lips_normal", lipsNormal},
+    {"lips_big_smile", lipsBigSmile},
+    {"lips_drink", lipsDrink},
+    {"lips_odd", lipsOdd},
+    {"lips_smile", lipsSmile},
+};
+
+// Hint cards: what is held, and the emoji of where it goes (none: the mixture machine).
+struct HintPicture {
+    const char* name;
+    const char* item;
+    const char* target;
+};
+const HintPicture kHints[] = {
+    {"hint_cake", "🍰", "👄"},
+    {"hint_pill", "💊", "👄"},
+    {"hint_headphones", "🎧", "🤰"},
+    {"hint_fruit", "🍎", nullptr},
+};
+
+// The rhymes' pictures, in the rhymes' order.
+struct RhymePicture {
+    const char* name;
+    const char* glyph;
+    int hue;
+};
+const RhymePicture kRhymes[] = {
+    {"rhyme_star", "⭐", 0xCFE3FF},
+    {"rhyme_lamb", "🐑", 0xD4F2C4},
+    {"rhyme_bell", "🔔", 0xFFE1C7},
+};
+
 void save(Output& out, const std::string& name, const Picture& p, const std::optional<Border>& border = std::nullopt) {
     fs::path rel = fs::path("art") / (name + ".png");
     if (!writePng(out.content / rel, p)) ++out.failures;
@@ -442,6 +1029,14 @@ void makePictures(Output& out, const EmojiFont& font) {
     for (std::size_t i = 0; i < std::size(kLevelScenes); ++i)
         save(out, "level" + std::to_string(i + 1), levelCard(font, kLevelScenes[i], kLevelHues[i % hues]));
     for (const DrawnPicture& d : kBackgrounds) save(out, d.name, d.draw(), d.border);
+    for (const DrawnPicture& d : kHomeRoom) save(out, d.name, d.draw(), d.border);
+    const Picture machine = mixtureMachine();
+    const Target toMachine = [&machine](Picture& p, float x0, float y0, float size) {
+        p.paste(machine, x0, y0, size, size);
+    };
+    for (const HintPicture& h : kHints)
+        save(out, h.name, hintCard(font, h.item, h.target ? emojiTarget(font, h.target) : toMachine));
+    for (const RhymePicture& r : kRhymes) save(out, r.name, rhymePicture(font, r.glyph, r.hue));
 }
 
 }  // namespace art
