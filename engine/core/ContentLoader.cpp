@@ -6,6 +6,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/io/BoundedJson.h"
 
@@ -497,6 +498,8 @@ private:
 
     void buildComponent(GameObject& g, const Json& cj, const std::string& path, const Source& src) {
         ReadContext ctx;
+        // A value that can be skipped (an enum member that does not exist) costs its field, not the file.
+        ctx.report = [](const std::string& message) { Log::write(message); };
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
             ctx.where = joined({src.label, ": ", cutPath(path)});
             ctx.fail("a component must be {\"type\": \"Class\", \"fields\": {...}}, got " + excerpt(cj));

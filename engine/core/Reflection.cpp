@@ -15,11 +15,20 @@ std::string ReadContext::fieldPathString() const {
     return s;
 }
 
-void ReadContext::fail(const std::string& message) const {
-    std::string prefix = where;
-    std::string field = fieldPathString();
+namespace {
+std::string prefixed(const ReadContext& ctx, const std::string& message) {
+    std::string prefix = ctx.where;
+    std::string field = ctx.fieldPathString();
     if (!field.empty()) prefix += (prefix.empty() ? "" : ".") + field;
-    throw ContentError(prefix.empty() ? message : prefix + ": " + message);
+    return prefix.empty() ? message : prefix + ": " + message;
+}
+}  // namespace
+
+void ReadContext::fail(const std::string& message) const { throw ContentError(prefixed(*this, message)); }
+
+void ReadContext::skip(const std::string& message) const {
+    if (!report) fail(message);
+    report(prefixed(*this, message));
 }
 
 namespace {
@@ -32,6 +41,11 @@ std::string shortDump(const Json& j) {
 
 void failType(const Json& j, ReadContext& ctx, const char* expected) {
     ctx.fail(std::string("expected ") + expected + ", got " + shortDump(j));
+}
+
+void skipEnumMember(const Json& j, ReadContext& ctx, const EnumInfo& info) {
+    std::string message = "expected one of " + info.list() + ", got " + shortDump(j);
+    ctx.skip(ctx.report ? message + "; the field keeps its value" : message);
 }
 
 void FieldCodec<int>::read(const Json& j, int& v, ReadContext& ctx) {

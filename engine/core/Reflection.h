@@ -47,6 +47,13 @@ public:
     [[noreturn]] void fail(const std::string& message) const;
     std::string fieldPathString() const;
 
+    /// Where a bad value can be skipped without harm (a member name an enum does not have), it
+    /// goes here with the same prefix as fail() and the field keeps its value; unset, it fails.
+    /// Content loading logs it, so one mistyped name does not cost the whole file.
+    std::function<void(const std::string& message)> report;
+    /// fail(), or report() and carry on when a reporter is set.
+    void skip(const std::string& message) const;
+
     /// How references are found. `find` maps a target to an object (nullptr: missing). When
     /// `defer` is set, references are collected and assigned later by the caller through it.
     std::function<Object*(const RefTarget&)> find;
@@ -208,6 +215,8 @@ std::string enumName(E v) {
 // ---- codecs ----
 
 void failType(const Json& j, ReadContext& ctx, const char* expected);
+/// A member name the enum does not have: skipped when the context reports, else a failure.
+void skipEnumMember(const Json& j, ReadContext& ctx, const EnumInfo& info);
 
 template <>
 struct FieldCodec<bool> {
@@ -261,8 +270,9 @@ struct FieldCodec<E> {
     static void write(E v, Json& out, WriteContext&) { out = enumName(v); }
     static void read(const Json& j, E& v, ReadContext& ctx) {
         const EnumInfo& info = enumInfo<E>();
-        const int* value = j.is_string() ? info.valueOf(j.get<std::string>()) : nullptr;
-        if (!value) failType(j, ctx, ("one of " + info.list()).c_str());
+        if (!j.is_string()) failType(j, ctx, ("one of " + info.list()).c_str());
+        const int* value = info.valueOf(j.get<std::string>());
+        if (!value) return skipEnumMember(j, ctx, info);
         v = static_cast<E>(*value);
     }
     static const char* typeName() { return "enum"; }

@@ -161,7 +161,7 @@ const BadCase kBadCases[] = {
     {"WrongFieldType", childWith(R"({"count": "three"})"), {"/Root/Child", "CntAll", "count", "expected an integer"}},
     {"WrongTypeInARecord", childWith(R"({"records": [{"n": 1}, {"n": 1.5}]})"),
      {"/Root/Child", "records[1].n", "expected an integer"}},
-    {"WrongEnumName", childWith(R"({"kind": "huge"})"), {"/Root/Child", "kind", "small, medium, large"}},
+    {"EnumAsANumber", childWith(R"({"kind": 5})"), {"/Root/Child", "kind", "small, medium, large"}},
     {"WrongObjectKey", R"({"objects": [{"name": "Root", "active": "yes"}]})", {"/Root", "active", "true or false"}},
     {"MalformedJson", R"({"objects": [{"name": "Root",)", {"malformed JSON"}},
     {"UnknownComponent", R"({"objects": [{"name": "Root", "components": [{"type": "NoSuchThing"}]}]})",
@@ -204,6 +204,33 @@ TEST_P(ContentErrorTest, NamesFileObjectAndFieldInOneLineAndStaysInTheScene) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContentErrorTest, ::testing::ValuesIn(kBadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentLoaderTest, AnEnumMemberThatDoesNotExistCostsItsFieldNotTheScene) {
+    writeScene("Bad", R"({"objects": [{"name": "Root", "children": [{"name": "Child", "components": [
+        {"type": "CntAll", "fields": {"count": 3, "kind": "huge", "records": [{"n": 4}]}},
+        {"type": "CntAll", "fields": {"kind": "large"}}]}]}, {"name": "Plain"}]})");
+    ASSERT_TRUE(engine().startUp(kDt));
+    Log::clear();
+    SceneManager::loadScene("Bad");
+    frames(2);
+
+    ASSERT_EQ(logLines().size(), 1u) << lastLog();
+    EXPECT_EQ(logLines()[0], sceneFile("Bad") +
+                                 ": /Root/Child: CntAll.kind: expected one of small, medium, large, got \"huge\"; "
+                                 "the field keeps its value");
+    EXPECT_EQ(SceneManager::activeSceneName(), "Bad");
+    GameObject* child = GameObject::find("/Root/Child");
+    ASSERT_NE(child, nullptr);
+    auto parts = child->getComponents<CntAll>();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0]->kind, CntKind::small);
+    EXPECT_EQ(parts[0]->count, 3) << "the fields around it are read";
+    ASSERT_EQ(parts[0]->records.size(), 1u);
+    EXPECT_EQ(parts[0]->records[0].n, 4);
+    EXPECT_EQ(parts[1]->kind, CntKind::large);
+    EXPECT_NE(GameObject::find("Plain"), nullptr);
+    EXPECT_EQ(EventLog::count("Awake Child"), 2);
+}
 
 TEST_F(ContentLoaderTest, AMissingSceneFileIsOneLogLine) {
     ASSERT_TRUE(engine().startUp(kDt));
