@@ -239,9 +239,11 @@ private:
     std::pair<const Json*, Source> include(const Json& e, const std::string& parentPath, const Source& src,
                                            bool opening, int depth = 0) {
         auto it = e.find("include");
-        if (!it->is_string() || e.size() != 1)
+        auto ov = e.find("overrides");
+        if (!it->is_string() || e.size() != (ov == e.end() ? 1u : 2u) || (ov != e.end() && !ov->is_object()))
             throw ContentError(src.label + ": " + shownAt(parentPath) +
-                               ": an include is {\"include\": \"relative/path.json\"}, got " + excerpt(e));
+                               ": an include is {\"include\": \"relative/path.json\"}, optionally with "
+                               "\"overrides\": {\"Object/Path\": {...}}, got " + excerpt(e));
         std::string written = it->get<std::string>();
         std::filesystem::path target = (src.dir / written).lexically_normal();
         std::string key = target.string();
@@ -386,6 +388,20 @@ private:
         return {nullptr, false};
     }
 
+    /// A copy of an included file's objects with the include's overrides applied: each key is a
+    /// path from the include point to an object written in that file ("HomeRoom",
+    /// "HomeRoom/BackButton"; not into the files it includes), each value what an instance's
+    /// override may say. One file can so serve several scenes, each adjusting it.
+    Json overridden(const Json& objects, const Json& overrides, const std::string& where) {
+        Json node = {{"children", objects}};
+        for (auto o = overrides.begin(); o != overrides.end(); ++o) {
+            auto [child, deferred] = findChild(node, o.key());
+            if (!child) throw ContentError(where + ": no object '" + o.key() + "' to override in the included file");
+            applyOverrides(*child, *o, deferred, where + ": " + o.key());
+        }
+        return std::move(node["children"]);
+    }
+
     // ---------------------------------------------------------------- objects
 
     void buildList(const Json& list, const std::string& parentPath, Transform* parent, bool isTemplate,
@@ -393,7 +409,13 @@ private:
         for (const Json& e : list) {
             if (isInclude(e)) {
                 auto [doc, child] = include(e, parentPath, src, false);
-                if (auto it = doc->find("objects"); it != doc->end())
+                auto it = doc->find("objects");
+                if (it == doc->end()) continue;
+                if (auto ov = e.find("overrides"); ov != e.end())
+                    buildList(overridden(*it, *ov, src.label + ": " + shownAt(parentPath) + ": include \"" +
+                                                      e["include"].get<std::string>() + "\""),
+                              parentPath, parent, isTemplate, child);
+                else
                     buildList(*it, parentPath, parent, isTemplate, child);
             } else {
                 build(e, parentPath, parent, isTemplate, src);

@@ -12,6 +12,9 @@
 //              a file of the same form, relative to the including file's folder (in-memory scenes:
 //              to the content folder). Its objects are built in its place, as roots or as children
 //              of the object whose list holds the include; its templates join the scene's.
+//              "overrides" (optional) adjusts objects written in that file, by path from the
+//              include point, with the keys of an instance's override:
+//              { "include": "../rooms/HomeRoom.json", "overrides": { "HomeRoom": { "active": true } } }
 // INSTANCE = { "template": "MenuButton", "name": ..., "tag", "layer", "active", "position", "rotation",
 //              "scale",                                  replace the template root's
 //              "fields": { "Text": { "text": "Play" } },  field values by component type

@@ -80,6 +80,31 @@ TEST_F(ContentIncludeTest, OneFileIncludedInTwoPlacesResolvesItsReferencesInEach
     EXPECT_EQ(target("/Room/Lvl"), GameObject::find("/Room/Spot"));
 }
 
+TEST_F(ContentIncludeTest, AnIncludeTakesOverridesForTheObjectsOfItsFile) {
+    ASSERT_TRUE(engine().startUp(kDt)) << lastLog();
+    // The room's own scene shows it where its camera looks and leaves out a part; the game scene
+    // includes the same file untouched.
+    loadContent("Own", R"({"objects": [
+      {"include": "rooms/Room.json", "overrides": {
+         "Room": {"active": false, "position": [0, 0, 6.5], "fields": {"IncProbe": {"n": 7}}},
+         "Room/Spot": {"active": false}}},
+      {"name": "Rooms", "children": [{"include": "rooms/Room.json"}]}]})");
+    ASSERT_TRUE(logLines().empty()) << lastLog();
+    GameObject* room = SceneManager::activeScene().rootObjects()[0];
+    ASSERT_EQ(room->name(), "Room");
+    EXPECT_FALSE(room->activeSelf());
+    EXPECT_EQ(room->transform().localPosition(), glm::vec3(0, 0, 6.5f));
+    EXPECT_EQ(room->getComponent<IncProbe>()->n, 7);
+    EXPECT_EQ(room->getComponent<IncProbe>()->target.get(), &room->transform().getChild(1).gameObject())
+        << "references in the file still resolve from the include point";
+    EXPECT_FALSE(room->transform().getChild(0).gameObject().activeSelf());
+
+    GameObject* plain = GameObject::find("/Rooms/Room");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getComponent<IncProbe>()->n, 0);
+    EXPECT_NE(GameObject::find("/Rooms/Room/Spot"), nullptr);
+}
+
 TEST_F(ContentIncludeTest, ATemplateInstanceTakesItsOverridesAndReferencesItsOwnParts) {
     write("ui/Widgets.json", R"({"templates": [
       {"name": "Btn", "components": [{"type": "IncProbe", "fields": {"n": 1, "label": "plain",
@@ -148,6 +173,13 @@ const BadInclude kBadIncludes[] = {
     {"OverrideOfAMissingChild",
      R"({"objects": [{"template": "T", "overrides": {"Nope": {"active": false}}}], "templates": [{"name": "T"}]})", {},
      {"@scenes/Bad.json", "instance of 'T'", "no child 'Nope'"}},
+    {"OverrideOfAMissingObjectInAnInclude",
+     R"({"objects": [{"include": "../rooms/R.json", "overrides": {"R/Nope": {"active": false}}}]})",
+     {{"rooms/R.json", R"({"objects": [{"name": "R"}]})"}},
+     {"@scenes/Bad.json", "include \"../rooms/R.json\"", "no object 'R/Nope'"}},
+    {"IncludeWithAnUnknownKey", R"({"objects": [{"include": "../rooms/R.json", "active": false}]})",
+     {{"rooms/R.json", R"({"objects": [{"name": "R"}]})"}},
+     {"@scenes/Bad.json", "an include is {\"include\""}},
 };
 
 class BadIncludeTest : public ContentIncludeTest, public ::testing::WithParamInterface<BadInclude> {};
