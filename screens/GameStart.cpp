@@ -33,6 +33,7 @@ void GameStart::fields(Fields& f) {
 void GameStart::operations(Operations<GameStart>& o) {
     o.on("PlaySound", &GameStart::PlaySound);
     o.on("PlayLevel", &GameStart::PlayLevel);
+    o.on("CareRooms", &GameStart::CareRooms);
     o.on("Rate", &GameStart::Rate);
     o.on("More", &GameStart::More);
     o.on("Exit", &GameStart::Exit);
@@ -76,6 +77,11 @@ void GameStart::PlaySound() { SoundEffectPlayer::PlaySound("ButtonSound"); }
 void GameStart::PlayLevel() {
     PlaySound();
     SceneManager::loadScene(levelToLoad);
+}
+
+void GameStart::CareRooms() {
+    PlaySound();
+    SceneManager::loadScene("RoomSelection");
 }
 
 void GameStart::Rate() {

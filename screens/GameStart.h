@@ -1,5 +1,5 @@
-// GameStart: the main menu: play, rate, more games, the settings window with the two volume
-// sliders, and the exit flow (rate window, then exit window) that the back key starts.
+// GameStart: the main menu: play, the care rooms, rate, more games, the settings window with the
+// two volume sliders, and the exit flow (rate window, then exit window) that the back key starts.
 #pragma once
 
 #include <memory>
@@ -30,6 +30,8 @@ class GameStart : public Behaviour {
 
     void PlaySound();
     void PlayLevel();
+    /// The care rooms' own scenes, through the room selection.
+    void CareRooms();
     void Rate();
     void More();
     void Exit();

@@ -388,7 +388,8 @@ TEST_P(SceneJumps, ButtonLoadsTheBuildListScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildIndex, SceneJumps,
-                         ::testing::Values(std::make_pair("Scene", "Startup"), std::make_pair("Scene1", "MainMenu")),
+                         ::testing::Values(std::make_pair("Scene", "Startup"),
+                                           std::make_pair("Scene1", "RoomSelection")),
                          [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace

@@ -236,6 +236,8 @@ const AtRest kScreens[] = {
     {"first level", "Game", 1, false, 5, {"/Canvas/Tutorial"}},
     {"3D level", "Game", 3, true, 5, {"/Canvas/pnlMain", "/Canvas/WinControls"}},
     {"2D room", "Game", 2, true, 1, {"/Canvas/pnlMain"}},
+    {"room selection", "RoomSelection", 1, true, 0.5, {}},
+    {"room scene", "ClinicScene", 1, true, 0.5, {"/Canvas"}},
 };
 
 bool drawn(const GameObject& g) {
