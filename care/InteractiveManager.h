@@ -42,8 +42,6 @@ class InteractiveManager : public Behaviour {
     /// The flicker run: four times dim for 0.2 s and light for 0.2 s.
     Routine TurnOffLightAnim();
 
-    bool lightOff() const { return LightOff; }
-
 private:
     /// Adds `alpha` to the alpha of every dimmed picture.
     void shiftAlpha(float alpha);

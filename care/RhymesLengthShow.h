@@ -24,8 +24,6 @@ class RhymesLengthShow : public Behaviour {
     void OnEnable() override;
     void OnDisable() override;
 
-    float scale() const { return Scale; }
-
 private:
     /// Switches the animator of the object tagged "iPodSystem" on or off.
     void playerAnimation(bool on);
