@@ -39,7 +39,13 @@ TEST_F(ArtManifestTest, EveryEntryLoadsFromItsFile) {
         std::string error;
         ASSERT_TRUE(readPicture(std::filesystem::path(OVALUNE_CONTENT_DIR) / own->texture, p, error)) << error;
         EXPECT_EQ(p.width, static_cast<int>(own->rect.width));
-        EXPECT_GT(p.distinctColours(), 8u) << "an empty picture";
+        // The fade and the plain squares are one opaque colour by design; everything else is drawn.
+        if (name == "fade_black" || name == "white_square") {
+            EXPECT_EQ(p.distinctColours(), 1u);
+            for (std::size_t i = 3; i < p.rgba.size(); i += 4) ASSERT_EQ(p.rgba[i], 255) << "not opaque";
+        } else {
+            EXPECT_GT(p.distinctColours(), 8u) << "an empty picture";
+        }
     }
     for (auto& [name, def] : doc["audio"].items()) {
         SCOPED_TRACE(name);
