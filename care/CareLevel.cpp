@@ -21,12 +21,13 @@ std::vector<ObjectId>& reported() {
 }
 OVALUNE_STATIC_RESET([] { reported().clear(); });
 
-void reportNoLevel(const Component& room, const char* what) {
+void reportNoLevel(const Component& room) {
     auto& ids = reported();
     if (std::find(ids.begin(), ids.end(), room.id()) != ids.end()) return;
     ids.push_back(room.id());
-    Log::write(std::string(room.typeName()) + " on \"" + room.name() + "\": no GamePlay and no RoomLevel in the scene, " +
-               what + "; add a RoomLevel to the room scene");
+    Log::write(std::string(room.typeName()) + " on \"" + room.name() +
+               "\": no GamePlay and no RoomLevel in the scene, so no level is played or completed; "
+               "add a RoomLevel to the room scene");
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ std::optional<GamePlay::_2DLevelThings> currentThing(const Component& room) {
         if (GamePlay::Levels* lvl = g->currentLevel()) return lvl->_2DlvlThing;
     }
     if (RoomLevel* r = RoomLevel::instance.get()) return r->_2DlvlThing;
-    reportNoLevel(room, "so it plays no level");
+    reportNoLevel(room);
     return std::nullopt;
 }
 
@@ -49,7 +50,7 @@ void startLevelUp(Behaviour& room, float delay) {
         room.startRoutine(r->ILevelUp(delay));
         return;
     }
-    reportNoLevel(room, "so nothing completes");
+    reportNoLevel(room);
 }
 
 }  // namespace ovalune::care

@@ -7,6 +7,7 @@
 
 #include "audio/SoundManager.h"
 #include "care/CareLevel.h"
+#include "care/ToolButton.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
@@ -54,30 +55,6 @@ void scaleBy(const Ref<GameObject>& g, float factor) {
 }
 void stop(const Ref<AudioSource>& source) {
     if (AudioSource* s = source.get()) s->Stop();
-}
-
-/// The "Draggable" flag of the tool button on `tool`, reached through its field list so the room
-/// needs nothing of the tool's code; nullptr when the object carries no tool button.
-bool* toolDraggable(const Ref<GameObject>& tool) {
-    class Find final : public Fields {
-    public:
-        bool* found = nullptr;
-
-    protected:
-        void visit(const char* name, void* value, const FieldType& type) override {
-            if (!found && &type == &fieldTypeOf<bool>() && std::string_view(name) == "Draggable")
-                found = static_cast<bool*>(value);
-        }
-    };
-    GameObject* o = tool.get();
-    if (!o) return nullptr;
-    for (const auto& c : o->components()) {
-        if (std::string_view(c->typeName()) != "ToolButton") continue;
-        Find f;
-        c->fields(f);
-        return f.found;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -458,14 +435,14 @@ void HomeScreenManager::JuiceGlassMouseUp() {
 Routine HomeScreenManager::MakeJuiceGlassBigger() {
     co_await seconds(0.05f);
     // Once at the mouth the glass is no longer draggable and stays small until hidden.
-    if (bool* draggable = toolDraggable(GlassParent); draggable && *draggable) scaleBy(GlassParent, 1.43f);
+    if (auto* tool = componentOf<ToolButton>(GlassParent); tool && tool->Draggable) scaleBy(GlassParent, 1.43f);
 }
 
 void HomeScreenManager::JuiceGlassTriggerEnter(GameObject* coll) {
     Log::write("JuiceFace");
     if (!coll || !coll->compareTag("FaceCollider")) return;
     setOn(TutorialGlowInMouth, false);
-    if (bool* draggable = toolDraggable(GlassParent)) *draggable = false;
+    if (auto* tool = componentOf<ToolButton>(GlassParent)) tool->Draggable = false;
     Log::write("JuiceFace121212");
     if (GameObject* hand = HandIconJuiceGlass.get()) destroy(*hand);
     startRoutine(DrinkJuice());
