@@ -1,6 +1,7 @@
 // InputSystem: latches the InputSource's events into this frame's input state.
 #include "engine/input/InputSystem.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -148,6 +149,8 @@ void InputSystem::beginFrame() {
         }
     }
     pointerDelta_ = pointer_ - before;
+    // Nothing held, the pointer still and every axis at 0: there is nothing to smooth.
+    if (axesAtRest_ && held_.none() && pointerDelta_ == glm::vec2(0.0f)) return;
 
     float dt = Time::unscaledDeltaTime();
     for (VirtualAxis& a : axes_) {
@@ -159,6 +162,7 @@ void InputSystem::beginFrame() {
         if (a.snap && target != 0 && a.value * target < 0) a.value = 0;
         a.value = Mathf::moveTowards(a.value, target, (target != 0 ? a.sensitivity : a.gravity) * dt);
     }
+    axesAtRest_ = std::all_of(axes_.begin(), axes_.end(), [](const VirtualAxis& a) { return a.value == 0; });
 }
 
 const VirtualAxis* InputSystem::axis(std::string_view name) const {
@@ -177,6 +181,7 @@ float InputSystem::raw(const VirtualAxis& a) const {
 
 void InputSystem::resetAxes() {
     for (VirtualAxis& a : axes_) a.value = 0;
+    axesAtRest_ = true;
 }
 
 // ---------------------------------------------------------------- Input

@@ -58,6 +58,7 @@ private:
     std::bitset<kKeys> held_, down_, up_;
     std::string typed_;
     std::vector<VirtualAxis> axes_;
+    bool axesAtRest_ = true;  // every axis's value is 0
 };
 
 }  // namespace ovalune

@@ -114,11 +114,12 @@ bool Canvas::driveRoot(RectTransform& rt) const {
     rt.sizeDelta_ = glm::vec2(px.width, px.height) / s;
 
     Transform& t = transform();
-    Camera* cam = eventCamera();
-    if (!cam) {
-        t.setPosition(glm::vec3(px.center(), 0.0f));
-        t.setRotation(glm::quat(1, 0, 0, 0));
-        t.setLocalScale(glm::vec3(s));
+    glm::vec3 position, scale;
+    glm::quat rotation;
+    if (Camera* cam = eventCamera(); !cam) {
+        position = glm::vec3(px.center(), 0.0f);
+        rotation = glm::quat(1, 0, 0, 0);
+        scale = glm::vec3(s);
     } else {
         const Transform& ct = cam->transform();
         // World size of one pixel at the canvas's distance, so the canvas just fills the view.
@@ -126,9 +127,19 @@ bool Canvas::driveRoot(RectTransform& rt) const {
                          : cam->orthographic
                              ? 2.0f * cam->orthographicSize / px.height
                              : 2.0f * planeDistance * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad) / px.height;
-        t.setPosition(ct.position() + ct.forward() * planeDistance);
-        t.setRotation(ct.rotation());
-        t.setLocalScale(glm::vec3(s * perPixel));
+        position = ct.position() + ct.forward() * planeDistance;
+        rotation = ct.rotation();
+        scale = glm::vec3(s * perPixel);
+    }
+    if (position != drivenPosition_ || rotation != drivenRotation_ || scale != drivenScale_ ||
+        t.worldStamp() != drivenStamp_) {
+        t.setPosition(position);
+        t.setRotation(rotation);
+        t.setLocalScale(scale);
+        drivenPosition_ = position;
+        drivenRotation_ = rotation;
+        drivenScale_ = scale;
+        drivenStamp_ = t.worldStamp();
     }
     rt.anchoredPosition_ = glm::vec2(t.localPosition());
     rt.written_ = rt.anchoredPosition_;
@@ -136,40 +147,52 @@ bool Canvas::driveRoot(RectTransform& rt) const {
     return true;
 }
 
-std::uint64_t Canvas::layoutKey() const {
-    // FNV-1a over the values; a key of 0 is kept for "never laid out".
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const auto& v) {
-        const auto* p = reinterpret_cast<const unsigned char*>(&v);
-        for (std::size_t i = 0; i < sizeof v; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
-    mix(Transform::latestStamp());
-    mix(layoutEdits_);
-    mix(ClipBindings::fieldWrites());
-    mix(Screen::width());
-    mix(Screen::height());
-    mix(renderMode);
-    mix(planeDistance);
-    if (const CanvasScaler* cs = getComponent<CanvasScaler>(); cs && cs->isEnabled()) {
-        mix(cs->uiScaleMode);
-        mix(cs->scaleFactor);
-        mix(cs->referenceResolution);
-        mix(cs->matchWidthOrHeight);
+void Canvas::refreshLookups() const {
+    std::uint64_t stamp = Transform::latestStamp();
+    if (lookedUp_ && stamp == lookupStamp_ && layoutEdits_ == lookupEdits_) return;
+    root_ = isRootCanvas();
+    scaler_ = getComponent<CanvasScaler>();
+    lookedUp_ = true;
+    lookupStamp_ = stamp;
+    lookupEdits_ = layoutEdits_;
+}
+
+Canvas::LayoutInputs Canvas::layoutInputs() const {
+    LayoutInputs in;
+    in.transforms = Transform::latestStamp();
+    in.edits = layoutEdits_;
+    in.animated = ClipBindings::fieldWrites();
+    in.screenWidth = Screen::width();
+    in.screenHeight = Screen::height();
+    in.renderMode = renderMode;
+    in.planeDistance = planeDistance;
+    if (scaler_ && !scaler_->isDestroyed() && scaler_->isEnabled()) {
+        in.scaler = scaler_;
+        in.uiScaleMode = scaler_->uiScaleMode;
+        in.scaleFactor = scaler_->scaleFactor;
+        in.referenceResolution = scaler_->referenceResolution;
+        in.matchWidthOrHeight = scaler_->matchWidthOrHeight;
     }
-    if (const Camera* cam = eventCamera()) {
-        mix(cam->orthographic);
-        mix(cam->orthographicSize);
-        mix(cam->fieldOfView);
-        mix(cam->pixelRect());
-    }
-    return h ? h : 1;
+    // Only a camera canvas reads its camera; a world-space one is placed like any object.
+    if (renderMode == RenderMode::ScreenSpaceCamera)
+        if (const Camera* cam = worldCamera.get(); cam && cam->isActiveAndEnabled()) {
+            in.camera = cam;
+            in.orthographic = cam->orthographic;
+            in.orthographicSize = cam->orthographicSize;
+            in.fieldOfView = cam->fieldOfView;
+            in.cameraRect = cam->pixelRect();
+        }
+    return in;
 }
 
 void Canvas::updateLayoutIfChanged() const {
-    std::uint64_t key = layoutKey();
-    if (key == laidOutKey_) return;
+    refreshLookups();
+    if (!root_) return;
+    LayoutInputs in = layoutInputs();
+    if (laidOut_ && *laidOut_ == in) return;
     updateLayout();
-    laidOutKey_ = layoutKey();  // the pass itself may have moved transforms
+    refreshLookups();  // the pass may have moved transforms or switched things on or off
+    laidOut_ = root_ ? layoutInputs() : LayoutInputs{};
 }
 
 void Canvas::updateLayout() const {

@@ -10,10 +10,13 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Reflection.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace ovalune {
 
@@ -57,22 +60,57 @@ class Canvas : public Behaviour {
 
     /// Brings every rectangle below this canvas, and their Transforms, up to date with the layout.
     void updateLayout() const;
-    /// Lays out like updateLayout, but only when something the layout reads may have changed
-    /// since this canvas was last laid out: a transform, a rectangle, a text, the screen, the
-    /// canvas's scaler or camera, an activation or an animated field.
+    /// Lays out a root canvas like updateLayout, but only when something the layout reads may
+    /// have changed since it was last laid out: a transform, a rectangle, the screen, the
+    /// canvas's scaler or camera, an activation or an animated field. A nested canvas is laid out
+    /// by its root and does nothing here.
     void updateLayoutIfChanged() const;
     /// Bumped by everything that changes a layout without moving a transform.
     static void layoutChanged() { ++layoutEdits_; }
 
 private:
     friend class RectTransform;
+
+    // Everything outside the rectangles that a root's layout reads, compared as a whole each
+    // frame: an idle canvas costs these reads and one comparison.
+    struct LayoutInputs {
+        std::uint64_t transforms = 0;  // Transform::latestStamp()
+        std::uint64_t edits = 0;       // layoutEdits_
+        std::uint64_t animated = 0;    // fields written by animation clips
+        int screenWidth = 0, screenHeight = 0;
+        RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+        float planeDistance = 0;
+        const CanvasScaler* scaler = nullptr;  // enabled scaler on the canvas's object
+        UIScaleMode uiScaleMode = UIScaleMode::ConstantPixelSize;
+        float scaleFactor = 0, matchWidthOrHeight = 0;
+        glm::vec2 referenceResolution{0.0f};
+        const Camera* camera = nullptr;  // camera mode: the camera it faces
+        bool orthographic = false;
+        float orthographicSize = 0, fieldOfView = 0;
+        Rect cameraRect{};
+        bool operator==(const LayoutInputs&) const = default;
+    };
+
     /// Places a screen-space root's rectangle and Transform; false for world space.
     bool driveRoot(RectTransform& rt) const;
-    /// Everything outside the rectangles that this root's layout reads, in one number.
-    std::uint64_t layoutKey() const;
+    /// What this root's layout reads now.
+    LayoutInputs layoutInputs() const;
+    /// Whether this canvas is a root, and its scaler, looked up again only after a transform or
+    /// a canvas, scaler or graphic went live or away somewhere.
+    void refreshLookups() const;
 
     static inline std::uint64_t layoutEdits_ = 0;
-    mutable std::uint64_t laidOutKey_ = 0;  // layoutKey() at the last layout pass; 0: never
+    mutable std::optional<LayoutInputs> laidOut_;  // the inputs of the last layout pass
+    mutable bool lookedUp_ = false;
+    mutable std::uint64_t lookupStamp_ = 0, lookupEdits_ = 0;  // when the lookups below were made
+    mutable bool root_ = true;
+    mutable CanvasScaler* scaler_ = nullptr;
+    // The pose driveRoot last gave the Transform, and the Transform's world stamp just after:
+    // the same pose and stamp again mean there is nothing to write, and writing anyway would wake
+    // every cache keyed on stamps (other canvases, the physics worlds) each frame.
+    mutable glm::vec3 drivenPosition_{0.0f}, drivenScale_{0.0f};
+    mutable glm::quat drivenRotation_{1, 0, 0, 0};
+    mutable std::uint64_t drivenStamp_ = 0;
 };
 
 }  // namespace ovalune

@@ -19,6 +19,10 @@ void CanvasScaler::fields(Fields& f) {
     f("matchWidthOrHeight", matchWidthOrHeight);
 }
 
+void CanvasScaler::OnEnable() { Canvas::layoutChanged(); }
+void CanvasScaler::OnDisable() { Canvas::layoutChanged(); }
+void CanvasScaler::OnDestroy() { Canvas::layoutChanged(); }
+
 float CanvasScaler::scaleFor(glm::vec2 pixels) const {
     if (uiScaleMode == UIScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || pixels.x <= 0 || pixels.y <= 0) return 1.0f;

@@ -20,6 +20,10 @@ class CanvasScaler : public Behaviour {
     float matchWidthOrHeight = 0;             // 0 scales with the width, 1 with the height, between: a blend
 
     void fields(Fields& f) override;
+    /// A scaler coming or going changes its canvas's layout (and the canvas's cached lookup of it).
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
     /// Pixels per canvas unit for a canvas covering `pixels`. ScaleWithScreenSize blends the
     /// width and height ratios logarithmically, so halving one and doubling the other at 0.5 gives 1.

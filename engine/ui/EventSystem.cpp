@@ -234,10 +234,11 @@ void EventSystem::release(glm::vec2 at) {
 }
 
 void EventSystem::render() {
-    // Copied: a layout pass may switch canvases on or off.
-    std::vector<Canvas*> canvases = LiveList<Canvas>::items();
-    for (Canvas* c : canvases)
-        if (c->isRootCanvas()) c->updateLayoutIfChanged();
+    // Copied (into a kept buffer, so an idle frame allocates nothing): a layout pass may switch
+    // canvases on or off.
+    const std::vector<Canvas*>& live = LiveList<Canvas>::items();
+    canvases_.assign(live.begin(), live.end());
+    for (Canvas* c : canvases_) c->updateLayoutIfChanged();
 }
 
 void EventSystem::sceneUnloaded() {

@@ -22,6 +22,7 @@
 
 namespace ovalune {
 
+class Canvas;
 class Graphic;
 class Selectable;
 
@@ -83,6 +84,7 @@ private:
     bool dragging_ = false;
     bool eligibleForClick_ = false;  // dragging something other than the pressed control cancels the click
     glm::vec2 pressPos_{0.0f}, lastPos_{0.0f};
+    std::vector<Canvas*> canvases_;  // render's copy of the live canvases
 };
 
 }  // namespace ovalune

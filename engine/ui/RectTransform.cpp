@@ -22,6 +22,8 @@ void RectTransform::fields(Fields& f) {
 
 void RectTransform::Awake() { sync(); }
 
+void RectTransform::OnEnable() { Canvas::layoutChanged(); }
+
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform().parent();
     return p ? p->gameObject().getComponent<RectTransform>() : nullptr;

@@ -28,6 +28,8 @@ class RectTransform final : public Component {
 
     void fields(Fields& f) override;
     void Awake() override;
+    /// A rectangle switched on missed the layout passes of its time away.
+    void OnEnable() override;
 
     // Anchors are normalised points of the parent's rectangle: (0, 0) lower left, (1, 1) upper right.
     glm::vec2 anchorMin() const { return anchorMin_; }
