@@ -85,12 +85,12 @@ void RhymesLengthShow::OnDisable() { playerAnimation(false); }
 void RhymesLengthShow::playerAnimation(bool on) {
     GameObject* player = GameObject::findWithTag("iPodSystem");
     Animator* anim = player ? player->getComponent<Animator>() : nullptr;
-    if (!anim) {
-        Log::write(std::string("RhymesLengthShow: no active object tagged iPodSystem with an animator to ") +
-                   (on ? "start" : "stop"));
-        return;
+    if (anim) {
+        anim->setEnabled(on);
+    } else if (on) {
+        // Nothing to stop when switching off (the player may already be gone with its scene).
+        Log::write("RhymesLengthShow: no active object tagged iPodSystem with an animator to start");
     }
-    anim->setEnabled(on);
 }
 
 }  // namespace ovalune
