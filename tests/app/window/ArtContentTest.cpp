@@ -123,7 +123,8 @@ TEST_F(ArtManifestTest, GameSceneLevelsShowTheHouseTheMotherAndTheRooms) {
         const char* background;
         std::vector<const char*> people;
     };
-    const Room rooms[] = {{2, "/Rooms/HomeRoom/HomeScreenBG", {"/Rooms/HomeRoom/MomInHome"}},
+    // Level 2 is a juice level: it opens in the kitchen, the mother shown as at home.
+    const Room rooms[] = {{2, "/Rooms/HomeRoom/KitchenScreenBG", {"/Rooms/HomeRoom/MomInHome"}},
                           {8, "/Rooms/ClinicRoom/ClinicScreenBG", {"/Rooms/ClinicRoom/MomInClinic"}},
                           {10, "/Rooms/BabyRoom/BabyRoomBG", {"/Rooms/BabyRoom/MomInBabyRoom", "/Rooms/BabyRoom/Baby"}}};
     for (const Room& r : rooms) {
