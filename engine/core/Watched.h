@@ -1,5 +1,6 @@
 // Watched: a value whose writes bump a counter, so a system that caches what it built from the
-// value (a physics world's shapes) notices code that assigns the field directly.
+// value (a physics world's shapes) notices code that assigns the field directly. Only whole
+// assignments write; members are read-only through it, so no write can slip past the counter.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,10 @@ public:
         return *this;
     }
     operator T() const { return v_; }  // NOLINT
+    /// Read access to the value's members (`size->x`); writes go through assignment, so they count.
+    const T& get() const { return v_; }
+    const T* operator->() const { return &v_; }
+    friend bool operator==(const Watched& a, const T& b) { return a.v_ == b; }
     /// The stored value for the field visitor (which bumps the counter itself).
     T& raw() { return v_; }
 

@@ -17,21 +17,21 @@ constexpr float kMinHalf = 1e-4f;
 
 void BoxCollider::fields(Fields& f) {
     Collider::fields(f);
-    f("center", center);
-    f("size", size);
+    f("center", center.raw());
+    f("size", size.raw());
 }
 
-Bounds BoxCollider::bounds() const { return boxBounds(center, glm::abs(size) * 0.5f); }
+Bounds BoxCollider::bounds() const { return boxBounds(center, glm::abs(size.get()) * 0.5f); }
 
 Collider::ShapeKey BoxCollider::shapeKey(glm::vec3 scale) const {
     ShapeKey k;
-    glm::vec3 half = glm::abs(size * scale) * 0.5f;
+    glm::vec3 half = glm::abs(size.get() * scale) * 0.5f;
     k.values = {half.x, half.y, half.z};
     return k;
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape(glm::vec3 scale, ColliderBody&, std::string& problem) {
-    glm::vec3 half = glm::abs(size * scale) * 0.5f;
+    glm::vec3 half = glm::abs(size.get() * scale) * 0.5f;
     if (!std::isfinite(half.x) || !std::isfinite(half.y) || !std::isfinite(half.z)) {
         problem = "size is not a finite number";
         return nullptr;

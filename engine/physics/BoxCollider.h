@@ -9,8 +9,8 @@ class BoxCollider final : public Collider {
     OVALUNE_COMPONENT(BoxCollider)
 
 public:
-    glm::vec3 center{0};
-    glm::vec3 size{1};  // a zero side makes a flat box; a negative one counts as its size
+    Watched<glm::vec3, edits_> center{glm::vec3(0)};
+    Watched<glm::vec3, edits_> size{glm::vec3(1)};  // a zero side makes a flat box; a negative one counts as its size
 
     void fields(Fields& f) override;
     Bounds bounds() const override;

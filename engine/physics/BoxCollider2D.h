@@ -11,7 +11,7 @@ class BoxCollider2D final : public Collider2D {
     OVALUNE_COMPONENT(BoxCollider2D)
 
 public:
-    glm::vec2 size{0};  // units, in the object's local space
+    Watched<glm::vec2, edits_> size{glm::vec2(0)};  // units, in the object's local space
 
     void fields(Fields& f) override;
     void Awake() override;

@@ -28,16 +28,16 @@ Dims dims(float radius, float height, int axis, glm::vec3 scale) {
 
 void CapsuleCollider::fields(Fields& f) {
     Collider::fields(f);
-    f("center", center);
-    f("radius", radius);
-    f("height", height);
-    f("direction", direction);
+    f("center", center.raw());
+    f("radius", radius.raw());
+    f("height", height.raw());
+    f("direction", direction.raw());
 }
 
 Bounds CapsuleCollider::bounds() const {
     Pose p = worldPose();
-    Dims d = dims(std::max(radius, 0.0f), height, direction, p.scale);
-    glm::vec3 c = p.position + p.rotation * (center * p.scale);
+    Dims d = dims(std::max<float>(radius, 0.0f), height, direction, p.scale);
+    glm::vec3 c = p.position + p.rotation * (center.get() * p.scale);
     glm::vec3 axis(0);
     if (direction >= 0 && direction <= 2) axis[direction] = 1;
     glm::vec3 tip = p.rotation * axis * d.halfSegment;

@@ -9,10 +9,10 @@ class CapsuleCollider final : public Collider {
     OVALUNE_COMPONENT(CapsuleCollider)
 
 public:
-    glm::vec3 center{0};
-    float radius = 0.5f;  // 0 or less is degenerate
-    float height = 2;     // end to end; below 2 * radius the capsule is a sphere
-    int direction = 1;    // axis: 0 x, 1 y, 2 z
+    Watched<glm::vec3, edits_> center{glm::vec3(0)};
+    Watched<float, edits_> radius = 0.5f;  // 0 or less is degenerate
+    Watched<float, edits_> height = 2;     // end to end; below 2 * radius the capsule is a sphere
+    Watched<int, edits_> direction = 1;    // axis: 0 x, 1 y, 2 z
 
     void fields(Fields& f) override;
     Bounds bounds() const override;

@@ -9,7 +9,7 @@ OVALUNE_REGISTER_COMPONENT(CircleCollider2D)
 
 void CircleCollider2D::fields(Fields& f) {
     Collider2D::fields(f);
-    f("radius", radius);
+    f("radius", radius.raw());
 }
 
 void CircleCollider2D::outline(Outline& out) const {

@@ -10,7 +10,7 @@ class CircleCollider2D final : public Collider2D {
     OVALUNE_COMPONENT(CircleCollider2D)
 
 public:
-    float radius = 0.5f;  // units, in the object's local space
+    Watched<float, edits_> radius = 0.5f;  // units, in the object's local space
 
     void fields(Fields& f) override;
 

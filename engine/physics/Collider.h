@@ -32,7 +32,7 @@ struct ColliderBody;
 class Collider : public Behaviour {
 public:
     // Bumped by every visit of a collider's fields (loading, `set`, animation binding) and by
-    // switching isTrigger, which change a shape without touching a transform.
+    // assigning isTrigger or a shape field, which change a shape without touching a transform.
     static inline std::uint64_t edits_ = 0;
     Watched<bool, edits_> isTrigger = false;
 

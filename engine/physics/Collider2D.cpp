@@ -149,7 +149,7 @@ std::string Collider2D::num(float v) {
 void Collider2D::fields(Fields& f) {
     ++edits_;
     f("isTrigger", isTrigger.raw());
-    f("offset", offset);
+    f("offset", offset.raw());
     f("friction", friction);
     f("bounciness", bounciness);
 }

@@ -26,10 +26,10 @@ class Physics2DSystem;
 class Collider2D : public Behaviour {
 public:
     // Bumped by every visit of a collider's fields (loading, `set`, animation binding) and by
-    // switching isTrigger, which change a shape without touching a transform.
+    // assigning isTrigger or a shape field, which change a shape without touching a transform.
     static inline std::uint64_t edits_ = 0;
     Watched<bool, edits_> isTrigger = false;
-    glm::vec2 offset{0};     // shape centre in the object's local space, units
+    Watched<glm::vec2, edits_> offset{glm::vec2(0)};  // shape centre in the object's local space, units
     float friction = 0.4f;   // 0..1
     float bounciness = 0;    // 0..1
 

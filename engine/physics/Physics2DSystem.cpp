@@ -308,7 +308,7 @@ void Physics2DSystem::syncCollider(Collider2D& c) {
     std::vector<float>& key = scratchKey_;
     key.clear();
     c.appendShapeKey(key);
-    key.insert(key.end(), {c.offset.x, c.offset.y, c.isTrigger ? 1.0f : 0.0f, c.friction, c.bounciness, toBody[0][0],
+    key.insert(key.end(), {c.offset->x, c.offset->y, c.isTrigger ? 1.0f : 0.0f, c.friction, c.bounciness, toBody[0][0],
                            toBody[0][1], toBody[1][0], toBody[1][1], toBody[2][0], toBody[2][1]});
     if (key == c.key_ && c.body_ == body) return;
     c.key_.swap(key);

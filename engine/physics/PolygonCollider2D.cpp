@@ -25,7 +25,7 @@ void PolygonCollider2D::Awake() {
 
 void PolygonCollider2D::outline(Outline& out) const {
     out.points.reserve(points.size());
-    for (glm::vec2 p : points) out.points.push_back(p + offset);
+    for (glm::vec2 p : points) out.points.push_back(p + offset.get());
 }
 
 void PolygonCollider2D::appendShapeKey(std::vector<float>& key) {

@@ -17,14 +17,14 @@ float maxAbs(glm::vec3 s) { return std::max({std::abs(s.x), std::abs(s.y), std::
 
 void SphereCollider::fields(Fields& f) {
     Collider::fields(f);
-    f("center", center);
-    f("radius", radius);
+    f("center", center.raw());
+    f("radius", radius.raw());
 }
 
 Bounds SphereCollider::bounds() const {
     Pose p = worldPose();
-    float r = std::max(radius, 0.0f) * maxAbs(p.scale);
-    return Bounds(p.position + p.rotation * (center * p.scale), glm::vec3(2 * r));
+    float r = std::max<float>(radius, 0.0f) * maxAbs(p.scale);
+    return Bounds(p.position + p.rotation * (center.get() * p.scale), glm::vec3(2 * r));
 }
 
 Collider::ShapeKey SphereCollider::shapeKey(glm::vec3 scale) const {

@@ -9,8 +9,8 @@ class SphereCollider final : public Collider {
     OVALUNE_COMPONENT(SphereCollider)
 
 public:
-    glm::vec3 center{0};
-    float radius = 0.5f;  // 0 or less is degenerate
+    Watched<glm::vec3, edits_> center{glm::vec3(0)};
+    Watched<float, edits_> radius = 0.5f;  // 0 or less is degenerate
 
     void fields(Fields& f) override;
     Bounds bounds() const override;
