@@ -203,7 +203,7 @@ void BabyManager::Start() {
     }
     if (t0 && t1 && t0->name() == t1->name())
         Log::write(room + "both tears are named \"" + t0->name() +
-                   "\", so wiping one may wipe the other; give each tear a name of its own");
+                   "\", so a wipe on either dries the first still wet; give each tear a name of its own");
     if (Toys.size() < 2)
         Log::write(room + "Toys holds " + std::to_string(Toys.size()) +
                    " pictures, so the toy in the hand stays as it is; give it at least two");
@@ -270,7 +270,15 @@ void BabyManager::EyeWaterTriggerStay(GameObject* coll) {
     if (!coll || !coll->compareTag("TissueSingle")) return;
     // The tear's own tool wrote its name just before this message.
     const std::string name = SettingsStore::current().getString("CurrentTriggerToolName");
-    GameObject* wiped = GameObject::find(name);
+    // Tears that share a name (damaged content) cannot be told apart: the wipe goes to the first of
+    // them still wet, so the crying can still end.
+    GameObject* wiped = nullptr;
+    for (std::size_t i = 0; i < 2; ++i) {
+        GameObject* t = tear(i);
+        if (!t || !t->activeInHierarchy() || t->name() != name) continue;
+        if (!wiped || wetness(wiped) <= 0.0f) wiped = t;
+    }
+    if (!wiped) wiped = GameObject::find(name);
     if (!wiped) {
         if (reportedMissingTear_ != name) {
             reportedMissingTear_ = name;
