@@ -36,10 +36,13 @@ Routine RoomLevel::ILevelUp(float time) {
     co_await seconds(time);
     if (completed) co_return;  // a second finished activity completes nothing more
     completed = true;
+    Log::write("Room level complete");
+    // The panel follows as late as the game scene's level-up panel does, so what the room still
+    // shows (a juice being poured) can be finished before the panel covers it.
+    co_await seconds(kPanelDelay);
     if (GameObject* p = pnlComplete.get()) p->setActive(true);
     // The same level-up sound the game scene plays; silent when the scene has no effect player.
     SoundEffectPlayer::PlaySound("LevelUp");
-    Log::write("Room level complete");
 }
 
 void RoomLevel::RoomSelection() {

@@ -19,6 +19,8 @@ class RoomLevel : public Behaviour {
     /// Shown when the level is complete; hidden at start.
     Ref<GameObject> pnlComplete;
     bool completed = false;
+    /// Seconds from the completion to the panel, as long as the game scene's level-up takes.
+    static constexpr float kPanelDelay = 3.5f;
 
     void fields(Fields& f) override;
     static void statics(Fields& f);
@@ -26,7 +28,8 @@ class RoomLevel : public Behaviour {
 
     void Awake() override;
 
-    /// Waits `time` s, then completes the level once: the panel, the level-up sound, a log line.
+    /// Waits `time` s, then completes the level once (a log line); the panel and the level-up sound
+    /// follow `kPanelDelay` s later.
     Routine ILevelUp(float time);
     /// Back to the room selection (the completion panel's button).
     void RoomSelection();

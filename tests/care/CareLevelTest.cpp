@@ -108,6 +108,8 @@ TEST_F(CareLevelTest, InARoomSceneTheLevelCompletesOnceAfterTheDelay) {
     EXPECT_FALSE(roomLevel->completed);
     runFor(0.1);
     EXPECT_TRUE(roomLevel->completed);
+    EXPECT_FALSE(pnlComplete->activeSelf()) << "the panel follows as late as the game scene's";
+    runFor(3.45);
     EXPECT_TRUE(pnlComplete->activeSelf());
     care::startLevelUp(*room, 0);
     runFor(0.1);
