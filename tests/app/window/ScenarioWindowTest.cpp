@@ -238,6 +238,7 @@ const AtRest kScreens[] = {
     {"2D room", "Game", 2, true, 1, {"/Canvas/pnlMain"}},
     {"room selection", "RoomSelection", 1, true, 0.5, {}},
     {"room scene", "ClinicScene", 1, true, 0.5, {"/Canvas"}},
+    {"home room scene", "HomeScene", 1, true, 1, {}},
 };
 
 bool drawn(const GameObject& g) {
