@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "care/CareLevel.h"
 #include "care/RoomLevel.h"
+#include "care/ToolButton.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -168,7 +169,11 @@ SoundManager* BabyManager::sound() {
     return s;
 }
 
-GameObject* BabyManager::tear(std::size_t i) const { return childOf(CryingFace, i); }
+GameObject* BabyManager::tear(std::size_t i) const {
+    GameObject* t = childOf(CryingFace, i);
+    auto* tool = componentOf<ToolButton>(t);
+    return tool && tool->buttonType == ToolButton::ButtonType::EyeWater ? t : nullptr;
+}
 
 void BabyManager::careDone() {
     if (OnPowder && OnMilk && OnToy && OnTissue) startRoutine(AllCareDone());
@@ -192,15 +197,21 @@ void BabyManager::Start() {
 
     // The content's shape the tissue relies on: two tears, sprites, with names of their own.
     const std::string room = "BabyManager on \"" + name() + "\": ";
+    for (std::size_t i = 0; i < 2; ++i) {
+        GameObject* child = childOf(CryingFace, i);
+        if (!child) {
+            Log::write(room + "the crying face has no child " + std::to_string(i) +
+                       ", so that tear counts as dry; make the two tears the first two children of CryingFace");
+        } else if (!tear(i)) {
+            Log::write(room + "child " + std::to_string(i) + " of the crying face, \"" + child->name() +
+                       "\", carries no EyeWater tool button, so it is no tear and counts as dry; make the two tears "
+                       "the first two children of CryingFace");
+        } else if (!child->getComponent<SpriteRenderer>()) {
+            Log::write(room + "the tear \"" + child->name() + "\" has no sprite renderer, so it never shows nor wipes");
+        }
+    }
     GameObject* t0 = tear(0);
     GameObject* t1 = tear(1);
-    if (!t0 || !t1)
-        Log::write(room + "the crying face has fewer than two children, so a missing tear counts as dry; "
-                          "make the two tears the first two children of CryingFace");
-    for (GameObject* t : {t0, t1}) {
-        if (t && !t->getComponent<SpriteRenderer>())
-            Log::write(room + "the tear \"" + t->name() + "\" has no sprite renderer, so it never shows nor wipes");
-    }
     if (t0 && t1 && t0->name() == t1->name())
         Log::write(room + "both tears are named \"" + t0->name() +
                    "\", so a wipe on either dries the first still wet; give each tear a name of its own");

@@ -9,6 +9,7 @@
 
 #include "audio/SoundManager.h"
 #include "care/RoomLevel.h"
+#include "care/ToolButton.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -38,8 +39,13 @@ protected:
     Host host = Host::RoomScene;
     Thing thing = Thing::Face_Tissue_Baby;
     bool withSound = true;
-    // Content shape of the tears: two children of the crying face with their own names.
-    std::vector<const char*> tearNames = {"LeftTear", "RightTear"};
+    /// A child of the crying face: a tear carries an EyeWater tool button.
+    struct Child {
+        const char* name;
+        bool isTear = true;
+    };
+    // Content shape of the tears: the first two children of the crying face, with their own names.
+    std::vector<Child> faceChildren = {{"LeftTear"}, {"RightTear"}};
 
     BabyManager* baby = nullptr;
     GameObject* manager = nullptr;
@@ -111,9 +117,15 @@ protected:
         baby = &b;
 
         cryingFace = &make("CryingFace", false);
-        for (const char* n : tearNames) {
-            GameObject& t = make(n, true, cryingFace);
-            t.addComponent<SpriteRenderer>().color = Color{1, 1, 1, 0};
+        for (const Child& c : faceChildren) {
+            GameObject& t = make(c.name, true, cryingFace);
+            // Something else on the face is drawn as it is; a tear starts dry.
+            t.addComponent<SpriteRenderer>().color = Color{1, 1, 1, c.isTear ? 0.0f : 1.0f};
+            if (c.isTear) {
+                auto& tool = t.addComponent<ToolButton>();
+                tool.buttonType = ToolButton::ButtonType::EyeWater;
+                tool.OnClick = manager;
+            }
             tears.push_back(&t);
         }
         wetNappy = &make("WetNappy", false);
@@ -659,30 +671,38 @@ TEST_F(BabyManagerTest, RoomWithoutASoundHubSaysSoOnceAndStillCares) {
 
 TEST_F(BabyManagerTest, BadlyShapedTearsAreLoggedOnceEachAndTheRoomStillWorks) {
     struct Case {
-        std::vector<const char*> names;
+        std::vector<Child> children;
+        std::vector<std::size_t> wiped;  // the children the tissue is held on
         std::string line;
     };
+    const std::string room = "BabyManager on \"BabyManager\": ";
     const Case cases[] = {
-        {{"Tear", "Tear"},
-         "BabyManager on \"BabyManager\": both tears are named \"Tear\", so a wipe on either dries the first still "
-         "wet; give each tear a name of its own"},
-        {{"OnlyTear"},
-         "BabyManager on \"BabyManager\": the crying face has fewer than two children, so a missing tear counts as "
-         "dry; make the two tears the first two children of CryingFace"},
+        {{{"Tear"}, {"Tear"}},
+         {0, 1},
+         room + "both tears are named \"Tear\", so a wipe on either dries the first still wet; give each tear a "
+                "name of its own"},
+        {{{"OnlyTear"}},
+         {0},
+         room + "the crying face has no child 1, so that tear counts as dry; make the two tears the first two "
+                "children of CryingFace"},
+        {{{"Blush", false}, {"LeftTear"}, {"RightTear"}},
+         {1},
+         room + "child 0 of the crying face, \"Blush\", carries no EyeWater tool button, so it is no tear and counts "
+                "as dry; make the two tears the first two children of CryingFace"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         start();
         Log::clear();
-        tearNames = c.names;
+        faceChildren = c.children;
         open();
         EXPECT_EQ(std::count(logLines().begin(), logLines().end(), c.line), 1);
         send("TissueMouseDown");
         EXPECT_EQ(condition(), named(Condition::Crying));
-        wipe(0, 2.1);
-        if (tears.size() > 1) wipe(1, 2.1);
+        for (std::size_t i : c.wiped) wipe(i, 2.1);
         send("TissueMouseUp");
         EXPECT_EQ(condition(), named(Condition::none)) << "the crying still ends";
+        EXPECT_TRUE(happy->activeSelf());
     }
 }
 
