@@ -402,6 +402,8 @@ Routine BabyManager::MakeMouthPieceAvailable() {
     co_await seconds(3.5f);
     setOn(MouthPieceOnMouth, false);
     setOn(MouthPieceIcon, true);
+    // The icon was hidden while held, so its release never came: it is no longer held.
+    if (GameObject* c = childOf(MouthPieceIcon, 0)) c->setActive(true);
     babyCondition = Condition::none;
     completeIf(Thing::Mouth_Peice_Baby);
 }

@@ -481,8 +481,6 @@ TEST_F(BabyManagerTest, PacifierAndBottleGoToTheMouthOnlyFromACalmBabyAndComeBac
     EXPECT_FALSE(mouthPieceIcon->activeSelf());
     EXPECT_EQ(mouthPieceIcon->transform().localPosition(), pacifierHome);
     EXPECT_TRUE(playing(hub->BabyMouthPieceSound));
-    send("MouthPieceMouseUp");
-    EXPECT_TRUE(mouthPieceMark->activeSelf());
     // Busy: the bottle does not go in.
     send("MilkTriggerEnter", mouth);
     EXPECT_FALSE(bottleOnMouth->activeSelf());
@@ -491,7 +489,13 @@ TEST_F(BabyManagerTest, PacifierAndBottleGoToTheMouthOnlyFromACalmBabyAndComeBac
     runFor(0.1);
     EXPECT_FALSE(pacifierOnMouth->activeSelf());
     EXPECT_TRUE(mouthPieceIcon->activeSelf());
+    EXPECT_TRUE(mouthPieceMark->activeSelf()) << "the hidden icon's release never comes";
     EXPECT_EQ(condition(), named(Condition::none));
+    send("MouthPieceMouseDown");
+    send("MouthPieceMouseUp");  // let go elsewhere
+    EXPECT_TRUE(mouthPieceMark->activeSelf());
+    EXPECT_FALSE(glowMouth->activeSelf());
+    EXPECT_EQ(hintShown(), nullptr);
 
     // Bottle.
     send("MilkMouseDown");
