@@ -64,6 +64,8 @@ const Figure kFigures[] = {
      "fwrite + fread of the same bytes", nullptr, 0, 0, 0, "reported"},
     {"Interstitial request through 5 networks, the first 4 without fill", "BM_InterstitialFallThrough",
      "BM_InterstitialDirect", "the fifth network's adapter asked directly", nullptr, 0, 0, 0, "reported"},
+    {"Home-room frame, level 2 of the game scene, a fruit dragged (Engine::step)", "BM_HomeRoomFrame/drag:1",
+     "BM_HomeRoomFrame/drag:0", "the same frame, room idle", nullptr, 0, 0, 0, "reported"},
 };
 
 struct Sample {
