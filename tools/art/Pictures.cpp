@@ -775,13 +775,13 @@ Target emojiTarget(const EmojiFont& font, const char* glyph) {
 }
 
 // Hint cards: the held thing on the left, an arrow, and where it must go.
-Picture hintCard(const EmojiFont& font, const char* item, const Target& target) {
+Picture hintCard(const Picture& item, const Target& target) {
     Picture p(256, 128);
     p.fill([](float x, float y) { return roundRect(x, y, 8, 14, 250, 126, 26); }, Rgba{0, 0, 0, 0.16f});
     p.fill([](float x, float y) { return roundRect(x, y, 4, 4, 252, 120, 26); }, rgb(0xE7B9C9));
     p.fill([](float x, float y) { return roundRect(x, y, 10, 10, 246, 114, 20); },
            [](float, float y) { return mix(rgb(0xFFFBF7), rgb(0xFFF1EA), y / 128); });
-    p.paste(font.glyph(item), 22, 30, 62, 62);
+    p.paste(item, 22, 30, 62, 62);
     p.fill([](float x, float y) { return segment(x, y, 98, 62, 136, 62, 4.5f); }, rgb(0xF07C98));
     p.fill(
         [](float x, float y) {
@@ -878,6 +878,932 @@ Picture bananaSlices() {
     return p;
 }
 
+// ------------------------------------------------------------------ shared by the clinic and the baby room
+
+// Distance to the line through `pts`, `r` pixels thick on each side.
+float polyline(float x, float y, const std::vector<glm::vec2>& pts, float r) {
+    float d = 1e9f;
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        d = std::min(d, segment(x, y, pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, 0));
+    return d - r;
+}
+
+// Points along a quadratic curve from a to b, pulled towards c.
+std::vector<glm::vec2> curve(glm::vec2 a, glm::vec2 c, glm::vec2 b, int n = 24) {
+    std::vector<glm::vec2> pts;
+    for (int i = 0; i <= n; ++i) {
+        float t = static_cast<float>(i) / n;
+        pts.push_back((1 - t) * (1 - t) * a + 2 * t * (1 - t) * c + t * t * b);
+    }
+    return pts;
+}
+
+// A value 0..1 for a pixel and a seed, the same on every run.
+float noise(int x, int y, int seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u +
+                      static_cast<std::uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+// A heart of half-width `s`, its lobes' tops near cy - 0.75 s and its tip at cy + s.
+float heart(float x, float y, float cx, float cy, float s) {
+    float lobes = std::min(circle(x, y, cx - s * 0.5f, cy - s * 0.2f, s * 0.55f),
+                           circle(x, y, cx + s * 0.5f, cy - s * 0.2f, s * 0.55f));
+    return std::min(lobes, polygon(x, y, {{cx - s, cy + s * 0.05f}, {cx + s, cy + s * 0.05f}, {cx, cy + s}}));
+}
+
+// The picture cut to its visible pixels, for drawings shown small on hint cards.
+Picture trimmed(const Picture& p) {
+    int x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (p.at(x, y).a > 0.03f) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < x0) return p;
+    Picture t(x1 - x0 + 1, y1 - y0 + 1);
+    for (int y = 0; y < t.h; ++y)
+        for (int x = 0; x < t.w; ++x) t.at(x, y) = p.at(x0 + x, y0 + y);
+    return t;
+}
+
+// A soft radial glow fading from `inner` at the centre to `outer` at the edge.
+Recipe radialGlow(int inner, int outer) {
+    return [=] {
+        Picture p(128, 128);
+        p.fill([](float, float) { return -10.0f; },
+               [=](float x, float y) {
+                   float t = std::min(1.0f, std::hypot(x - 64, y - 64) / 63);
+                   Rgba c = mix(rgb(inner), rgb(outer), t);
+                   c.a = 0.95f * std::pow(1 - t * t, 1.3f);
+                   return c;
+               });
+        return p;
+    };
+}
+
+// ------------------------------------------------------------------ the clinic
+
+// The mother's colours (as the emoji shows her) and the clinic's upholstery and metal.
+constexpr int kSkin = 0xFFCA28, kDress = 0xA200F4, kChairPad = 0x6FC2C0, kMetal = 0xB8C0CA,
+              kMetalDark = 0x7D8791, kCuff = 0x3F5A99, kRubber = 0x3B3B45, kStethoTube = 0x03A9F4,
+              kInk = 0x404040;
+
+// The examination chair from the side, facing left as the mother does: the back reclined to the
+// right, the leg rest down to the left, the arm rest over the seat (its pad at y 108..124).
+Picture clinicChair() {
+    Picture p(256, 256);
+    p.fill([](float x, float y) { return ellipse(x, y, 128, 246, 84, 7); }, Rgba{0, 0, 0, 0.18f});
+    softShape(
+        p, [](float x, float y, float in) { return segment(x, y, 192, 150, 222, 50, 15 - in); }, kChairPad,
+        36, 166);
+    softShape(
+        p, [](float x, float y, float in) { return segment(x, y, 218.5f, 32.7f, 237.5f, 39.3f, 11 - in); },
+        kChairPad, 22, 50, 2);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 116 + in, 170 + in, 140 - in, 234 - in, 6 - in);
+        },
+        kMetal, 170, 234, 0);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 76 + in, 228 + in, 180 - in, 244 - in, 8 - in);
+        },
+        kMetal, 228, 244, 2);
+    softShape(
+        p, [](float x, float y, float in) { return segment(x, y, 74, 166, 40, 212, 12 - in); }, kChairPad,
+        154, 224);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 16 + in, 212 + in, 58 - in, 226 - in, 5 - in);
+        },
+        kMetal, 212, 226, 2);
+    p.fill([](float x, float y) { return roundRect(x, y, 82, 170, 192, 180, 3); }, rgb(kMetalDark));
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 62 + in, 144 + in, 204 - in, 174 - in, 14 - in);
+        },
+        kChairPad, 144, 174);
+    p.fill([](float x, float y) { return roundRect(x, y, 74, 149, 192, 154, 2.5f); }, Rgba{1, 1, 1, 0.3f});
+    softShape(
+        p,
+        [](float x, float y, float in) { return roundRect(x, y, 166 + in, 116 + in, 176 - in, 150 - in, 3); },
+        kMetal, 116, 150, 0);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 104 + in, 108 + in, 192 - in, 124 - in, 8 - in);
+        },
+        0x5AA9A7, 108, 124, 3);
+    return p;
+}
+
+// The mother's forearm in her sleeve, lying on the arm rest, hand to the left.
+Picture handColliderArm() {
+    Picture p(128, 96);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 4 + in, 60 + in, 124 - in, 80 - in, 10 - in);
+        },
+        0x5AA9A7, 60, 80, 3);
+    // The hand lies flat, one outline round palm, fingers (to the left) and thumb.
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return std::min({ellipse(x, y, 46, 51, 15 - in, 10 - in),
+                             ellipse(x, y, 26, 54.5f, 16 - in, 6.5f - in),
+                             ellipse(x, y, 42, 43.5f, 10 - in, 4.5f - in)});
+        },
+        kSkin, 39, 62, 2);
+    for (float fy : {52.5f, 56.0f})
+        p.fill([fy](float x, float y) { return segment(x, y, 13, fy + 0.5f, 28, fy, 0.6f); },
+               shade(rgb(kSkin), 0.8f));
+    softShape(
+        p, [](float x, float y, float in) { return segment(x, y, 112, 46, 70, 48, 14 - in); }, kDress, 32,
+        64);
+    p.fill([](float x, float y) { return roundRect(x, y, 58, 35, 66, 61, 4); }, shade(rgb(kDress), 0.85f));
+    p.fill([](float x, float y) { return roundRect(x, y, 72, 38, 108, 42, 2); }, Rgba{1, 1, 1, 0.25f});
+    return p;
+}
+
+// A green oxygen cylinder, lit from the left, with its valve, outlet and a round gauge on top.
+Picture oxygenCylinder() {
+    Picture p(128, 256);
+    p.fill([](float x, float y) { return ellipse(x, y, 64, 249, 40, 5); }, Rgba{0, 0, 0, 0.18f});
+    auto body = [](float x, float y, float in) {
+        return std::min(roundRect(x, y, 30 + in, 74 + in, 98 - in, 180, 34 - in),
+                        roundRect(x, y, 30 + in, 120, 98 - in, 248 - in, 8 - in));
+    };
+    const Rgba green = rgb(0x3FA66B);
+    p.fill([&](float x, float y) { return body(x, y, 0); }, shade(green, 0.7f));
+    p.fill([&](float x, float y) { return body(x, y, 2.5f); },
+           [&](float x, float) {
+               float t = std::clamp((x - 50) / 46, -1.0f, 1.0f);
+               return shade(green, 1.22f - 0.42f * t * t - 0.1f * (t > 0 ? t : 0));
+           });
+    p.fill([&](float x, float y) { return std::max(body(x, y, 2.5f), std::fabs(y - 172) - 20); },
+           [](float x, float) {
+               return mix(rgb(0xFFFFFF), rgb(0xDDE5E1), std::clamp((x - 40) / 56, 0.0f, 1.0f));
+           });
+    p.fill(
+        [](float x, float y) {
+            return std::min(roundRect(x, y, 52, 168, 76, 176, 2), roundRect(x, y, 60, 160, 68, 184, 2));
+        },
+        green);
+    p.fill([](float x, float y) { return roundRect(x, y, 40, 92, 46, 230, 3); }, Rgba{1, 1, 1, 0.3f});
+    // The valve with its hand wheel and the outlet for the mask's hose.
+    softShape(
+        p, [](float x, float y, float in) { return roundRect(x, y, 52 + in, 50 + in, 76 - in, 80 - in, 4); },
+        kMetal, 50, 80, 0);
+    softShape(
+        p, [](float x, float y, float in) { return roundRect(x, y, 74 + in, 60 + in, 94 - in, 70 - in, 3); },
+        kMetal, 60, 70, 0);
+    softShape(
+        p, [](float x, float y, float in) { return ellipse(x, y, 64, 56, 22 - in, 5 - in); }, kMetalDark, 51,
+        61, 1);
+    // The gauge: a white dial with ticks and a red needle.
+    softShape(
+        p, [](float x, float y, float in) { return circle(x, y, 64, 27, 22 - in); }, kMetal, 5, 49, 2);
+    p.fill([](float x, float y) { return circle(x, y, 64, 27, 17); }, rgb(0xFFFFFF));
+    for (int i = 0; i <= 6; ++i) {
+        float a = kPi * (0.75f + i * 0.25f);
+        p.fill(
+            [a](float x, float y) {
+                return segment(x, y, 64 + 12 * std::cos(a), 27 + 12 * std::sin(a), 64 + 15 * std::cos(a),
+                               27 + 15 * std::sin(a), 1);
+            },
+            rgb(kInk));
+    }
+    p.fill([](float x, float y) { return segment(x, y, 64, 27, 74, 19, 1.6f); }, rgb(0xE5484D));
+    p.fill([](float x, float y) { return circle(x, y, 64, 27, 3); }, rgb(kInk));
+    p.fill([](float x, float y) { return ellipse(x, y, 58, 19, 7, 3.5f); }, Rgba{1, 1, 1, 0.45f});
+    return p;
+}
+
+// The clear oxygen mask as worn, seen from the front: its cup over nose and mouth, the strap to
+// both sides, the hose from its bottom. Its cup is centred on x 64, its mouth part on y 52.
+Picture maskOnFace() {
+    Picture p(128, 96);
+    for (float side : {-1.0f, 1.0f})
+        p.fill(
+            [side](float x, float y) {
+                return polyline(x, y, curve({64 + side * 28, 46}, {64 + side * 46, 34}, {64 + side * 64, 34}),
+                                2.2f);
+            },
+            rgb(0x4E9A5F));
+    auto cup = [](float x, float y) { return polygon(x, y, {{64, 20}, {42, 62}, {86, 62}}) - 16; };
+    p.fill(cup, Rgba{0.80f, 0.95f, 0.90f, 0.55f});
+    p.fill([&](float x, float y) { return std::fabs(cup(x, y) + 1.5f) - 1.8f; },
+           Rgba{0.42f, 0.68f, 0.60f, 0.95f});
+    p.fill([&](float x, float y) { return std::fabs(cup(x, y) + 5) - 1; }, Rgba{1, 1, 1, 0.5f});
+    p.fill([](float x, float y) { return ellipse(x, y, 52, 34, 4, 10); }, Rgba{1, 1, 1, 0.45f});
+    p.fill([](float x, float y) { return segment(x, y, 64, 80, 64, 100, 6); },
+           Rgba{0.42f, 0.68f, 0.60f, 0.9f});
+    p.fill([](float x, float y) { return segment(x, y, 64, 80, 64, 100, 4); },
+           Rgba{0.86f, 0.97f, 0.93f, 0.85f});
+    softShape(
+        p, [](float x, float y, float in) { return circle(x, y, 64, 76, 9 - in); }, 0xE9EEF2, 67, 85, 1);
+    return p;
+}
+
+// The blood-pressure cuff as a tool: the folded cuff, its tube and the rubber bulb.
+Picture bpCuff() {
+    Picture p(128, 128);
+    p.fill(
+        [](float x, float y) {
+            return polyline(x, y, curve({58, 58}, {62, 86}, {96, 80}), 3.5f);
+        },
+        rgb(kRubber));
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 8 + in, 14 + in, 88 - in, 62 - in, 10 - in);
+        },
+        kCuff, 14, 62);
+    p.fill([](float x, float y) { return std::fabs(roundRect(x, y, 14, 19, 82, 56, 6)) - 0.8f; },
+           Rgba{1, 1, 1, 0.45f});
+    p.fill([](float x, float y) { return roundRect(x, y, 58, 22, 78, 52, 4); }, shade(rgb(kCuff), 1.3f));
+    softShape(
+        p, [](float x, float y, float in) { return roundRect(x, y, 90 + in, 74 + in, 104 - in, 86 - in, 3); },
+        kMetal, 74, 86, 1);
+    softShape(
+        p, [](float x, float y, float in) { return ellipse(x, y, 97, 104, 17 - in, 21 - in); }, kRubber, 84,
+        126);
+    p.fill([](float x, float y) { return ellipse(x, y, 91, 98, 4, 8); }, Rgba{1, 1, 1, 0.3f});
+    return p;
+}
+
+// The cuff wrapped round an upper arm lying across the picture, its tube running off below.
+Picture bpOnArm() {
+    Picture p(128, 128);
+    // The arm fades out at the picture's sides, so it melts into the mother's own arm.
+    p.fill([](float, float y) { return std::fabs(y - 62) - 17; },
+           [](float x, float y) {
+               Rgba c = mix(shade(rgb(kSkin), 1.05f), shade(rgb(kSkin), 0.85f), (y - 45) / 34);
+               c.a = std::clamp(std::min(x, 128 - x) / 18, 0.0f, 1.0f);
+               return c;
+           });
+    p.fill(
+        [](float x, float y) {
+            return polyline(x, y, curve({70, 88}, {76, 118}, {112, 124}), 3.2f);
+        },
+        rgb(kRubber));
+    auto cuff = [](float x, float y, float in) {
+        float v = (y - 62) / 27;
+        float bulge = 5 * (1 - v * v);
+        return std::max(std::fabs(x - 64) - 30 - bulge + in, std::fabs(y - 62) - 27 + in);
+    };
+    p.fill([&](float x, float y) { return cuff(x, y + 3, 0); }, Rgba{0, 0, 0, 0.15f});
+    p.fill([&](float x, float y) { return cuff(x, y, 0); }, shade(rgb(kCuff), 0.78f));
+    p.fill([&](float x, float y) { return cuff(x, y, 2.5f); },
+           [](float, float y) {
+               float v = (y - 62) / 27;
+               return shade(rgb(kCuff), 1.25f - 0.45f * v * v - 0.1f * v);
+           });
+    p.fill([&](float x, float y) { return std::max(cuff(x, y, 2.5f), std::fabs(x - 80) - 7); },
+           shade(rgb(kCuff), 1.35f));
+    softShape(
+        p, [](float x, float y, float in) { return roundRect(x, y, 62 + in, 84 + in, 78 - in, 94 - in, 3); },
+        kMetal, 84, 94, 1);
+    return p;
+}
+
+// The case of a small bedside monitor, 256 x 128; its front is x 18..238, y 18..106.
+void monitorCase(Picture& p) {
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 6 + in, 6 + in, 250 - in, 118 - in, 16 - in);
+        },
+        0xE3E9EE, 6, 118);
+}
+
+// The blood-pressure monitor: a heart and two buttons on the left; the right half's blank digit
+// area (x 128..240, y 18..106, centred 0.56 units right of the picture's centre and 0.02 up)
+// takes the reading written over it.
+Picture bpMonitor() {
+    Picture p(256, 128);
+    monitorCase(p);
+    p.fill([](float x, float y) { return roundRect(x, y, 22, 18, 116, 106, 8); }, rgb(0xD5DDE3));
+    p.fill([](float x, float y) { return heart(x, y, 69, 46, 16); }, rgb(0xB3262B));
+    p.fill([](float x, float y) { return heart(x, y, 69, 45, 14); }, rgb(0xE5484D));
+    p.fill([](float x, float y) { return ellipse(x, y, 62, 38, 4, 3); }, Rgba{1, 1, 1, 0.5f});
+    for (auto [cx, base] : {std::pair{50.0f, 0x7CCB8E}, std::pair{88.0f, 0xF79AB0}})
+        softShape(
+            p, [cx](float x, float y, float in) { return circle(x, y, cx, 86, 10 - in); }, base, 76, 96, 2);
+    p.fill([](float x, float y) { return roundRect(x, y, 126, 16, 242, 108, 9); }, rgb(0x8FA39B));
+    p.fill([](float x, float y) { return roundRect(x, y, 128, 18, 240, 106, 8); },
+           [](float, float y) { return mix(rgb(0xC7DCC9), rgb(0xDDEEDD), (y - 18) / 88); });
+    p.fill([](float x, float y) { return roundRect(x, y, 128, 18, 240, 26, 6); }, Rgba{0, 0, 0, 0.08f});
+    return p;
+}
+
+// The heart check's display: a dark screen with a red heart and a green pulse line.
+Picture stethoDisplay() {
+    Picture p(256, 128);
+    monitorCase(p);
+    p.fill([](float x, float y) { return roundRect(x, y, 18, 18, 238, 106, 9); }, rgb(0x1E2A33));
+    p.fill([](float x, float y) { return roundRect(x, y, 22, 22, 234, 102, 6); },
+           [](float, float y) { return mix(rgb(0x24343F), rgb(0x16212A), (y - 22) / 80); });
+    p.fill([](float x, float y) { return heart(x, y, 58, 58, 20); }, rgb(0xE5484D));
+    p.fill([](float x, float y) { return ellipse(x, y, 48, 48, 5, 3.5f); }, Rgba{1, 1, 1, 0.45f});
+    // Two beats: flat, a small wave, the sharp spike, a rounder wave.
+    std::vector<glm::vec2> line;
+    for (float x0 : {100.0f, 166.0f}) {
+        const float beat[][2] = {{0, 0},   {8, 0},  {12, -5}, {16, 0},  {22, 0}, {25, 6}, {31, -32},
+                                 {37, 16}, {41, 0}, {48, 0},  {54, -8}, {60, 0}, {66, 0}};
+        for (const auto& b : beat) line.push_back({x0 + b[0], 66 + b[1]});
+    }
+    line.insert(line.begin(), {92, 66});
+    p.fill([&](float x, float y) { return polyline(x, y, line, 4.5f); }, Rgba{0.36f, 0.89f, 0.49f, 0.25f});
+    p.fill([&](float x, float y) { return polyline(x, y, line, 1.6f); }, rgb(0x5BE37D));
+    return p;
+}
+
+// The stethoscope's chest piece on the belly, its tube rising and parting to the ear pieces.
+Picture stethoOnBelly() {
+    Picture p(128, 128);
+    for (float side : {-1.0f, 1.0f}) {
+        auto branch = curve({64, 40}, {64 + side * 22, 22}, {64 + side * 24, 0}, 16);
+        p.fill([&](float x, float y) { return polyline(x, y, branch, 4.5f); },
+               shade(rgb(kStethoTube), 0.78f));
+        p.fill([&](float x, float y) { return polyline(x, y, branch, 3); }, rgb(kStethoTube));
+    }
+    p.fill([](float x, float y) { return segment(x, y, 64, 40, 64, 76, 5); }, shade(rgb(kStethoTube), 0.78f));
+    p.fill([](float x, float y) { return segment(x, y, 64, 40, 64, 76, 3.5f); }, rgb(kStethoTube));
+    p.fill([](float x, float y) { return roundRect(x, y, 61, 40, 63, 74, 1); }, Rgba{1, 1, 1, 0.35f});
+    softShape(
+        p, [](float x, float y, float in) { return roundRect(x, y, 57 + in, 66 + in, 71 - in, 80 - in, 3); },
+        kMetal, 66, 80, 1);
+    softShape(
+        p, [](float x, float y, float in) { return circle(x, y, 64, 98, 24 - in); }, 0xBDBDBD, 74, 122);
+    p.fill([](float x, float y) { return circle(x, y, 64, 98, 16); }, rgb(0xE6E9EC));
+    p.fill([](float x, float y) { return std::fabs(circle(x, y, 64, 98, 12)) - 0.8f; }, Rgba{0, 0, 0, 0.12f});
+    p.fill([](float x, float y) { return ellipse(x, y, 56, 88, 6, 3.5f); }, Rgba{1, 1, 1, 0.6f});
+    return p;
+}
+
+// Ultrasound gel: a wobbly translucent light-blue blob, centred, so it grows in place.
+Picture gelBlob() {
+    Picture p(128, 128);
+    auto blob = [](float x, float y) {
+        float a = std::atan2(y - 64, x - 64);
+        float r = 44 + 5 * std::sin(3 * a + 0.5f) + 3 * std::sin(5 * a + 1.3f);
+        return std::hypot(x - 64, y - 64) - r;
+    };
+    p.fill(blob, [&](float x, float y) {
+        float t = std::clamp(std::hypot(x - 64, y - 64) / 48, 0.0f, 1.0f);
+        return mix(rgb(0xD6F0FF, 0.45f), rgb(0x8ECFF2, 0.7f), t * t);
+    });
+    p.fill([&](float x, float y) { return std::fabs(blob(x, y) + 1.5f) - 1.5f; },
+           Rgba{0.38f, 0.70f, 0.88f, 0.75f});
+    p.fill([](float x, float y) { return ellipse(x, y, 46, 44, 12, 7); }, Rgba{1, 1, 1, 0.65f});
+    p.fill([](float x, float y) { return circle(x, y, 80, 78, 4); }, Rgba{1, 1, 1, 0.5f});
+    return p;
+}
+
+// The ultrasound probe held upright: the cable at the top, the curved head at the bottom.
+Picture ultrasoundProbe() {
+    Picture p(96, 128);
+    p.fill([](float x, float y) { return segment(x, y, 48, -4, 48, 20, 4); }, rgb(0x5E6670));
+    softShape(
+        p, [](float x, float y, float in) { return roundRect(x, y, 40 + in, 14 + in, 56 - in, 32 - in, 4); },
+        0x6E7680, 14, 32, 1);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return std::min(roundRect(x, y, 30 + in, 26 + in, 66 - in, 96 - in, 14 - in),
+                            roundRect(x, y, 20 + in, 82 + in, 76 - in, 114 - in, 12 - in));
+        },
+        0xEEF1F4, 26, 114);
+    p.fill([](float x, float y) { return std::max(ellipse(x, y, 48, 112, 27, 9), 108 - y); }, rgb(0x3B4652));
+    for (float gy : {46.0f, 56.0f, 66.0f})
+        p.fill([gy](float x, float y) { return segment(x, y, 38, gy, 58, gy, 1.2f); }, Rgba{0, 0, 0, 0.12f});
+    p.fill([](float x, float y) { return roundRect(x, y, 35, 32, 39, 88, 2); }, Rgba{1, 1, 1, 0.6f});
+    return p;
+}
+
+// The ultrasound monitor on its stand. Its dark screen, x 32..224, y 24..184, is the size of
+// ultrasound_picture: the picture's centre goes 0.24 units above the monitor's.
+Picture ultrasoundMonitor() {
+    Picture p(256, 256);
+    p.fill([](float x, float y) { return ellipse(x, y, 128, 250, 72, 5); }, Rgba{0, 0, 0, 0.18f});
+    softShape(
+        p,
+        [](float x, float y, float in) { return roundRect(x, y, 118 + in, 196 + in, 138 - in, 240 - in, 4); },
+        kMetal, 196, 240, 0);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 66 + in, 232 + in, 190 - in, 244 - in, 6 - in);
+        },
+        0x6E7680, 232, 244, 2);
+    for (float cx : {76.0f, 180.0f})
+        p.fill([cx](float x, float y) { return circle(x, y, cx, 246, 6); }, rgb(0x3B4652));
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 18 + in, 8 + in, 238 - in, 206 - in, 16 - in);
+        },
+        0xDDE3E8, 8, 206);
+    p.fill([](float x, float y) { return roundRect(x, y, 28, 20, 228, 188, 8); }, rgb(0x2A3138));
+    p.fill([](float x, float y) { return roundRect(x, y, 32, 24, 224, 184, 4); },
+           [](float, float y) { return mix(rgb(0x172026), rgb(0x0B1014), (y - 24) / 160); });
+    p.fill([](float x, float y) { return circle(x, y, 128, 197, 3.5f); }, rgb(0x5BE37D));
+    for (float cx : {60.0f, 196.0f})
+        softShape(
+            p, [cx](float x, float y, float in) { return circle(x, y, cx, 197, 5 - in); }, 0x9AA4AE, 192, 202,
+            1);
+    return p;
+}
+
+// The scan: a grey speckled cone from the probe at the top, a dark sac and in it a small baby
+// curled up, head to the left. Outside the cone is clear, so the dark screen shows.
+Picture ultrasoundPicture() {
+    Picture p(192, 160);
+    const float ax = 96, ay = 4, spread = 0.62f, reach = 152;
+    auto cone = [=](float x, float y) {
+        float r = std::hypot(x - ax, y - ay), a = std::atan2(x - ax, y - ay);
+        return std::max({r - reach, 16 - r, (std::fabs(a) - spread) * r});
+    };
+    // Curled up: the head with its nose to the top left, the back round, a knee and an arm tucked.
+    auto baby = [](float x, float y) {
+        return std::min({circle(x, y, 78, 84, 14), circle(x, y, 68, 75, 3.5f), ellipse(x, y, 104, 96, 21, 13),
+                         segment(x, y, 112, 104, 94, 110, 5.5f), segment(x, y, 94, 110, 88, 104, 3.5f),
+                         segment(x, y, 88, 95, 80, 100, 3.2f)});
+    };
+    p.fill(cone, [=](float x, float y) {
+        int ix = static_cast<int>(x), iy = static_cast<int>(y);
+        float speckle = 0.55f * noise(ix, iy, 1) + 0.45f * noise(ix / 3, iy / 3, 2);
+        float depth = std::hypot(x - ax, y - ay) / reach;
+        float v = (0.22f + 0.3f * speckle) * (1.05f - 0.4f * depth);
+        float sac = ellipse(x, y, 96, 92, 50, 36);
+        if (sac < 0) v *= 0.22f + 0.1f * noise(ix, iy, 3);
+        v += 0.35f * std::exp(-sac * sac / 18);
+        float b = baby(x, y);
+        if (b < 1) v = std::max(v, (0.62f + 0.22f * speckle) * std::clamp(0.5f - b, 0.0f, 1.0f));
+        return Rgba{v, v, v * 1.02f, 1};
+    });
+    return p;
+}
+
+// A curled grey cable across the picture, its loops seen from the side, the back half of each
+// loop darker; it reaches both sides at mid-height.
+Recipe coiledCable(int w, int h) {
+    return [=] {
+        Picture p(w, h);
+        const int loops = w / 18;
+        const float cy = h / 2.0f, a = (w - 28.0f) / (2 * kPi * loops), b = 7, c = h * 0.26f;
+        std::vector<glm::vec2> front, back;
+        std::vector<std::vector<glm::vec2>> fronts, backs;
+        bool wasBack = false;
+        for (int i = 0; i <= loops * 40; ++i) {
+            float t = 2 * kPi * loops * i / (loops * 40.0f);
+            glm::vec2 q(14 + a * t + b * std::sin(t), cy + c * std::cos(t));
+            bool isBack = std::sin(t) > 0;
+            auto& run = isBack ? back : front;
+            if (i > 0 && isBack != wasBack) {
+                // Keep the join: each run starts where the other ended.
+                auto& other = wasBack ? back : front;
+                run.push_back(other.back());
+                (wasBack ? backs : fronts).push_back(other);
+                other.clear();
+            }
+            run.push_back(q);
+            wasBack = isBack;
+        }
+        (wasBack ? backs : fronts).push_back(wasBack ? back : front);
+        fronts.push_back({{0, cy + c}, {14, cy + c}});
+        float endY = cy + c * std::cos(2 * kPi * loops);
+        fronts.push_back({{w - 14.0f, endY}, {static_cast<float>(w), endY}});
+        auto draw = [&](const std::vector<std::vector<glm::vec2>>& runs, float r, Rgba col) {
+            p.fill(
+                [&](float x, float y) {
+                    float d = 1e9f;
+                    for (const auto& run : runs)
+                        if (run.size() > 1) d = std::min(d, polyline(x, y, run, r));
+                    return d;
+                },
+                col);
+        };
+        draw(backs, 3.4f, rgb(0x5E6670));
+        draw(backs, 2.2f, rgb(0x7D8791));
+        draw(fronts, 3.6f, rgb(0x5E6670));
+        draw(fronts, 2.4f, rgb(0xA4ADB7));
+        draw(fronts, 0.7f, Rgba{1, 1, 1, 0.35f});
+        return p;
+    };
+}
+
+// The congratulation card: a rounded festive card, confetti round its edge and the middle kept
+// clear for the title written over it.
+Picture congratsPanel() {
+    Picture p(512, 320);
+    p.fill([](float x, float y) { return roundRect(x, y, 8, 14, 506, 318, 40); }, Rgba{0, 0, 0, 0.16f});
+    p.fill([](float x, float y) { return roundRect(x, y, 4, 4, 508, 310, 40); }, rgb(0xF07C98));
+    p.fill([](float x, float y) { return roundRect(x, y, 12, 12, 500, 302, 32); },
+           [](float, float y) { return mix(rgb(0xFFFBF2), rgb(0xFFEFE6), y / 320); });
+    p.fill([](float x, float y) { return std::fabs(roundRect(x, y, 24, 24, 488, 290, 24)) - 1.5f; },
+           rgb(0xFFD25E));
+    const int colours[] = {0xF07C98, 0xFFC233, 0x5DB870, 0x5A9FE0, 0xA57FC4};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int placed = 0, tries = 0; placed < 70 && tries < 1000; ++tries) {
+        float cx = 36 + next() * 440, cy = 34 + next() * 246, ang = next() * kPi, kind = next();
+        Rgba col = rgb(colours[static_cast<int>(next() * 5) % 5]);
+        float ex = (cx - 256) / 190, ey = (cy - 158) / 96;
+        if (ex * ex + ey * ey < 1) continue;
+        ++placed;
+        if (kind < 0.55f) {
+            float dx = 5 * std::cos(ang), dy = 5 * std::sin(ang);
+            p.fill([=](float x, float y) { return segment(x, y, cx - dx, cy - dy, cx + dx, cy + dy, 2.4f); },
+                   col);
+        } else if (kind < 0.85f) {
+            p.fill([=](float x, float y) { return circle(x, y, cx, cy, 3.5f); }, col);
+        } else {
+            p.fill([=](float x, float y) { return star(x, y, cx, cy, 7, 0.45f); }, col);
+        }
+    }
+    return p;
+}
+
+// The long tray the clinic's tools stand on, seen a little from above.
+Picture toolTray() {
+    Picture p(512, 96);
+    p.fill([](float x, float y) { return roundRect(x, y, 14, 60, 498, 94, 14); }, Rgba{0, 0, 0, 0.14f});
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 8 + in, 28 + in, 504 - in, 84 - in, 16 - in);
+        },
+        0xE1E8ED, 28, 84);
+    p.fill([](float x, float y) { return roundRect(x, y, 22, 35, 490, 58, 10); },
+           [](float, float y) { return mix(rgb(0xF7FAFC), rgb(0xEDF2F6), (y - 35) / 23); });
+    p.fill([](float x, float y) { return std::fabs(y - 66) - 1 + std::max(0.0f, std::fabs(x - 256) - 236); },
+           Rgba{0.55f, 0.62f, 0.68f, 0.35f});
+    return p;
+}
+
+// ------------------------------------------------------------------ the baby room
+
+// The baby emoji's own face colour, features and where they are in its 128 x 128 picture.
+constexpr int kBabySkin = 0xFFCA28, kBlush = 0xFF8A80;
+constexpr float kBabyEyeY = 76.5f, kBabyLeftEye = 43.5f, kBabyRightEye = 85.5f, kBabyMouthY = 100.5f;
+
+// The baby's face as the emoji shows it, with rosy cheeks, and its eyes and mouth painted over
+// when the face draws its own; every face lines up with `baby`.
+Picture babyFaceBase(const EmojiFont& font, bool keepFeatures) {
+    Picture p = emoji(font, "👶");
+    if (!keepFeatures) {
+        for (float cx : {kBabyLeftEye, kBabyRightEye})
+            p.fill([cx](float x, float y) { return ellipse(x, y, cx, kBabyEyeY, 11, 10); }, rgb(kBabySkin));
+        p.fill([](float x, float y) { return ellipse(x, y, 64.5f, kBabyMouthY, 21, 8.5f); }, rgb(kBabySkin));
+    }
+    for (float cx : {31.0f, 98.0f})
+        p.fill([cx](float x, float y) { return ellipse(x, y, cx, 93, 11, 7); },
+               [cx](float x, float y) {
+                   float t = std::clamp(std::hypot((x - cx) / 11, (y - 93) / 7), 0.0f, 1.0f);
+                   return rgb(kBlush, 0.45f * (1 - t * t));
+               });
+    return p;
+}
+
+Picture babyFaceNormal(const EmojiFont& font) {
+    return babyFaceBase(font, true);
+}
+
+// Eyes squeezed shut, brows raised in the middle and the mouth wide open; the tears are objects
+// of their own, laid over it.
+Picture babyCryFace(const EmojiFont& font) {
+    Picture p = babyFaceBase(font, false);
+    for (float side : {-1.0f, 1.0f}) {
+        float cx = side < 0 ? kBabyLeftEye : kBabyRightEye, tip = cx - side * 7, back = cx + side * 7;
+        p.fill(
+            [=](float x, float y) {
+                return std::min(segment(x, y, back, kBabyEyeY - 7, tip, kBabyEyeY, 2.6f),
+                                segment(x, y, tip, kBabyEyeY, back, kBabyEyeY + 7, 2.6f));
+            },
+            rgb(kInk));
+        p.fill([=](float x, float y) { return segment(x, y, cx + side * 9, 63, cx - side * 6, 57, 2.2f); },
+               rgb(0x604238));
+    }
+    auto mouth = [](float x, float y) { return ellipse(x, y, 64.5f, 104, 15, 11.5f); };
+    p.fill(mouth, rgb(0x795548));
+    p.fill([&](float x, float y) { return mouth(x, y) + 2; }, rgb(0x4E2C22));
+    p.fill([&](float x, float y) { return std::max(mouth(x, y) + 2, ellipse(x, y, 64.5f, 113, 10, 5.5f)); },
+           rgb(0xF28B82));
+    return p;
+}
+
+// Content eyes (two happy arcs) and lips puckered round a teat.
+Picture babyDrinkFace(const EmojiFont& font) {
+    Picture p = babyFaceBase(font, false);
+    for (float cx : {kBabyLeftEye, kBabyRightEye})
+        p.fill(
+            [cx](float x, float y) {
+                return std::max(std::fabs(std::hypot(x - cx, y - kBabyEyeY - 4) - 8) - 2.4f,
+                                y - kBabyEyeY - 3);
+            },
+            rgb(kInk));
+    auto lips = [](float x, float y) { return ellipse(x, y, 64.5f, kBabyMouthY, 9, 8); };
+    p.fill(lips, rgb(0xC2566B));
+    p.fill([&](float x, float y) { return lips(x, y) + 1.5f; }, rgb(0xEE7F96));
+    p.fill([](float x, float y) { return ellipse(x, y, 64.5f, kBabyMouthY + 0.5f, 3.5f, 3); }, rgb(0x7A1F2E));
+    p.fill([](float x, float y) { return ellipse(x, y, 61, kBabyMouthY - 4.5f, 3, 1.5f); },
+           Rgba{1, 1, 1, 0.5f});
+    return p;
+}
+
+// Closed eyes for the baby's faces: lids in its skin colour over the open eyes, each with a
+// sleepy arc. The eye line is at y 32 here and y 76.5 of a face, so this picture's top goes at
+// y 44 of a face (its centre 0.12 units below the face's centre).
+Picture babyClosedEyes() {
+    Picture p(128, 64);
+    const float eyeY = kBabyEyeY - 44;
+    for (float cx : {kBabyLeftEye, kBabyRightEye}) {
+        p.fill([=](float x, float y) { return ellipse(x, y, cx, eyeY, 12, 11); },
+               [=](float x, float y) {
+                   Rgba c = rgb(kBabySkin);
+                   c.a = std::clamp(-ellipse(x, y, cx, eyeY, 12, 11) / 3, 0.0f, 1.0f);
+                   return c;
+               });
+        p.fill(
+            [=](float x, float y) {
+                return std::max(std::fabs(std::hypot(x - cx, y - eyeY + 5) - 8) - 2.2f, eyeY - 1 - y);
+            },
+            rgb(kInk));
+        float side = cx < 64 ? -1.0f : 1.0f;
+        p.fill(
+            [=](float x, float y) {
+                return segment(x, y, cx + side * 7, eyeY + 1, cx + side * 10, eyeY + 4, 1.3f);
+            },
+            rgb(kInk));
+    }
+    return p;
+}
+
+// The baby's nappy, centred on (cx, cy); wet, with a yellow patch.
+void nappy(Picture& p, float cx, float cy, bool wet) {
+    auto shape = [=](float x, float y, float in) {
+        return polygon(x, y,
+                       {{cx - 38, cy - 17},
+                        {cx + 38, cy - 17},
+                        {cx + 26, cy + 8},
+                        {cx + 10, cy + 20},
+                        {cx - 10, cy + 20},
+                        {cx - 26, cy + 8}}) -
+               8 + in;
+    };
+    softShape(p, shape, 0xF1F5FA, cy - 25, cy + 28);
+    p.fill([&](float x, float y) { return std::max(shape(x, y, 3), y - (cy - 15)); }, rgb(0xBFE0F5));
+    for (float side : {-1.0f, 1.0f})
+        softShape(
+            p,
+            [=](float x, float y, float in) {
+                return roundRect(x, y, cx + side * 36 - 8 + in, cy - 19 + in, cx + side * 36 + 8 - in,
+                                 cy - 5 - in, 4);
+            },
+            0x8CC8EE, cy - 19, cy - 5, 1);
+    if (!wet) return;
+    auto patch = [=](float x, float y) {
+        float a = std::atan2(y - cy - 5, x - cx);
+        float r = 1 + 0.12f * std::sin(4 * a + 0.7f) + 0.08f * std::sin(7 * a);
+        return std::max(ellipse(x, y, cx, cy + 5, 22 * r, 13 * r), shape(x, y, 4));
+    };
+    p.fill(patch, [&](float x, float y) {
+        // Darkest at its rim, as a dried edge; paler inside.
+        return rgb(0xE8C23A, 0.35f + 0.35f * std::clamp(1 + patch(x, y) / 4, 0.0f, 1.0f));
+    });
+}
+
+Picture nappyWet() {
+    Picture p(128, 128);
+    nappy(p, 64, 64, true);
+    return p;
+}
+
+// The baby lying on its back in a vest and a dry nappy, arms out, seen from above. The head is
+// left out for the face pictures: a face's centre goes on (128, 62), 0.66 units above the body's
+// centre. nappy_wet's centre goes on (128, 190), 0.62 units below it; the hands are at (58, 164)
+// and (198, 164).
+Picture babyBody() {
+    Picture p(256, 256);
+    for (float side : {-1.0f, 1.0f}) {
+        float hip = 128 + side * 16, foot = 128 + side * 30;
+        softShape(
+            p, [=](float x, float y, float in) { return segment(x, y, hip, 200, foot, 234, 14.5f - in); },
+            kBabySkin, 186, 248);
+        softShape(
+            p,
+            [=](float x, float y, float in) { return ellipse(x, y, foot + side * 3, 241, 13 - in, 10 - in); },
+            kBabySkin, 231, 251, 2);
+        softShape(
+            p,
+            [=](float x, float y, float in) {
+                return segment(x, y, 128 + side * 40, 140, 128 + side * 64, 159, 11 - in);
+            },
+            kBabySkin, 129, 170);
+        softShape(
+            p, [=](float x, float y, float in) { return circle(x, y, 128 + side * 70, 164, 12.5f - in); },
+            kBabySkin, 151, 177, 2);
+        softShape(
+            p,
+            [=](float x, float y, float in) {
+                return segment(x, y, 128 + side * 28, 122, 128 + side * 44, 140, 15 - in);
+            },
+            0xB9DDF5, 108, 156);
+    }
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 86 + in, 104 + in, 170 - in, 184 - in, 26 - in);
+        },
+        0xB9DDF5, 104, 184);
+    for (float sy : {134.0f, 150.0f})
+        p.fill([sy](float x, float y) { return circle(x, y, 128, sy, 3); }, rgb(0xFFFFFF));
+    nappy(p, 128, 190, false);
+    return p;
+}
+
+// The pacifier as a tool, from the side: the teat on the left, the shield, the ring handle.
+Picture pacifier() {
+    Picture p(128, 128);
+    auto teat = [](float x, float y) {
+        return std::min(ellipse(x, y, 30, 64, 18, 14), roundRect(x, y, 40, 57, 58, 71, 4));
+    };
+    p.fill(teat, rgb(0xD9A85F, 0.9f));
+    p.fill([&](float x, float y) { return teat(x, y) + 1.8f; }, rgb(0xF6DDAE, 0.85f));
+    p.fill([](float x, float y) { return ellipse(x, y, 26, 57, 8, 4); }, Rgba{1, 1, 1, 0.5f});
+    softShape(
+        p, [](float x, float y, float in) { return std::fabs(circle(x, y, 96, 64, 17)) - 5 + in; }, 0xF48FB1,
+        42, 86, 2);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return roundRect(x, y, 64 + in, 52 + in, 80 - in, 76 - in, 5 - in);
+        },
+        0xF8BBD0, 52, 76, 2);
+    softShape(
+        p, [](float x, float y, float in) { return ellipse(x, y, 60, 64, 11 - in, 36 - in); }, 0xF48FB1, 28,
+        100);
+    p.fill([](float x, float y) { return ellipse(x, y, 57, 50, 3, 10); }, Rgba{1, 1, 1, 0.4f});
+    return p;
+}
+
+// The pacifier in the mouth, from the front: the shield with its air holes, the button and the
+// ring hanging from it.
+Picture pacifierInMouth() {
+    Picture p(64, 64);
+    softShape(
+        p, [](float x, float y, float in) { return std::fabs(circle(x, y, 32, 44, 11)) - 3 + in; }, 0xF48FB1,
+        30, 58, 1.5f);
+    softShape(
+        p,
+        [](float x, float y, float in) {
+            return std::min({ellipse(x, y, 19, 28, 15 - in, 11 - in), ellipse(x, y, 45, 28, 15 - in, 11 - in),
+                             circle(x, y, 32, 29, 12 - in)});
+        },
+        0xF48FB1, 15, 41, 2);
+    for (float cx : {15.0f, 49.0f})
+        p.fill([cx](float x, float y) { return circle(x, y, cx, 28, 2.5f); }, shade(rgb(0xF48FB1), 0.75f));
+    softShape(
+        p, [](float x, float y, float in) { return circle(x, y, 32, 29, 7 - in); }, 0xF8BBD0, 22, 36, 1);
+    p.fill([](float x, float y) { return ellipse(x, y, 22, 22, 5, 2.5f); }, Rgba{1, 1, 1, 0.45f});
+    return p;
+}
+
+// The milk bottle as held to the mouth: tilted, the teat low on the left, the milk level.
+Picture bottleInMouth() {
+    Picture p(128, 128);
+    const float ang = 0.35f, dx = std::cos(ang), dy = -std::sin(ang);
+    // Along the bottle (u: teat tip -58 to base +52) and across it (v), from the picture's centre.
+    auto local = [=](float x, float y) {
+        return glm::vec2((x - 64) * dx + (y - 64) * dy, (x - 64) * -dy + (y - 64) * dx);
+    };
+    auto body = [=](float x, float y) {
+        glm::vec2 q = local(x, y);
+        return roundRect(q.x, q.y, -18, -22, 52, 22, 11);
+    };
+    auto teat = [=](float x, float y) {
+        glm::vec2 q = local(x, y);
+        return std::min(ellipse(q.x, q.y, -47, 0, 11, 9), roundRect(q.x, q.y, -42, -6, -28, 6, 3));
+    };
+    auto collar = [=](float x, float y) {
+        glm::vec2 q = local(x, y);
+        return roundRect(q.x, q.y, -32, -18, -16, 18, 4);
+    };
+    p.fill(teat, rgb(0xD9A85F, 0.9f));
+    p.fill([&](float x, float y) { return teat(x, y) + 1.8f; }, rgb(0xF6DDAE, 0.85f));
+    p.fill(body, rgb(0x9FB7C9, 0.85f));
+    p.fill([&](float x, float y) { return body(x, y) + 2; }, Rgba{0.93f, 0.97f, 1, 0.6f});
+    p.fill([&](float x, float y) { return std::max(body(x, y) + 3.5f, 46 - y); },
+           [](float, float y) { return mix(rgb(0xFFFFFF), rgb(0xF5EFE0), (y - 46) / 50); });
+    for (float u : {4.0f, 16.0f, 28.0f, 40.0f})
+        p.fill(
+            [=](float x, float y) {
+                glm::vec2 q = local(x, y);
+                return segment(q.x, q.y, u, -21, u, -14, 1.1f);
+            },
+            rgb(0x7DB7F0, 0.8f));
+    p.fill(
+        [=](float x, float y) {
+            glm::vec2 q = local(x, y);
+            return roundRect(q.x, q.y, -8, 11, 44, 15, 2);
+        },
+        Rgba{1, 1, 1, 0.55f});
+    p.fill(collar, shade(rgb(0xF48FB1), 0.78f));
+    p.fill([&](float x, float y) { return collar(x, y) + 2; }, rgb(0xF48FB1));
+    for (float u : {-27.0f, -21.0f})
+        p.fill(
+            [=](float x, float y) {
+                glm::vec2 q = local(x, y);
+                return std::max(std::fabs(q.x - u) - 0.9f, std::fabs(q.y) - 15);
+            },
+            shade(rgb(0xF48FB1), 0.85f));
+    return p;
+}
+
+// A soft white cloud of powder: overlapping puffs that fade at their edges, and loose grains.
+Picture powderCloud() {
+    Picture p(256, 192);
+    const float puffs[][3] = {{70, 112, 44},  {118, 84, 52},  {172, 94, 46}, {206, 124, 36},
+                              {102, 132, 40}, {150, 134, 42}, {50, 142, 28}, {132, 58, 30}};
+    for (const auto& f : puffs) {
+        float cx = f[0], cy = f[1], r = f[2];
+        p.fill([=](float x, float y) { return circle(x, y, cx, cy, r); },
+               [=](float x, float y) {
+                   float t = std::clamp(std::hypot(x - cx, y - cy) / r, 0.0f, 1.0f);
+                   Rgba c = mix(rgb(0xFFFFFF), rgb(0xE9E3EE), std::clamp((y - cy + r) / (2 * r), 0.0f, 1.0f));
+                   c.a = 0.75f * (1 - t * t * t);
+                   return c;
+               });
+    }
+    for (int i = 0; i < 26; ++i) {
+        float gx = 20 + noise(i, 0, 7) * 216, gy = 24 + noise(i, 1, 7) * 150, gr = 1.5f + noise(i, 2, 7) * 2;
+        p.fill([=](float x, float y) { return circle(x, y, gx, gy, gr); }, Rgba{1, 1, 1, 0.7f});
+    }
+    return p;
+}
+
+// Soap bubbles: clear middles, rims shifting from pink to blue to mint, a bright highlight.
+Picture bubbles() {
+    Picture p(128, 128);
+    const float list[][3] = {{44, 72, 26}, {86, 44, 18}, {94, 90, 20}, {28, 30, 10},
+                             {62, 110, 9}, {112, 20, 8}, {16, 104, 7}};
+    for (const auto& b : list) {
+        float cx = b[0], cy = b[1], r = b[2];
+        p.fill([=](float x, float y) { return circle(x, y, cx, cy, r); },
+               [=](float x, float y) {
+                   float t = std::clamp(std::hypot(x - cx, y - cy) / r, 0.0f, 1.0f);
+                   float a = (std::atan2(y - cy, x - cx) + kPi) / (2 * kPi);
+                   Rgba c = a < 0.5f ? mix(rgb(0xF8BBD0), rgb(0xB3E5FC), a * 2)
+                                     : mix(rgb(0xB3E5FC), rgb(0xC8F7DC), a * 2 - 1);
+                   c.a = 0.14f + 0.8f * std::pow(t, 5);
+                   return c;
+               });
+        p.fill([=](float x,
+                   float y) { return ellipse(x, y, cx - r * 0.4f, cy - r * 0.42f, r * 0.24f, r * 0.14f); },
+               Rgba{1, 1, 1, 0.85f});
+        p.fill([=](float x, float y) { return circle(x, y, cx + r * 0.45f, cy + r * 0.4f, r * 0.08f); },
+               Rgba{1, 1, 1, 0.6f});
+    }
+    return p;
+}
+
+// A baby rattle: a striped ball on a handle with a round end.
+Picture rattle() {
+    Picture p(128, 128);
+    softShape(
+        p, [](float x, float y, float in) { return segment(x, y, 62, 64, 100, 102, 7 - in); }, 0x7DB7F0, 58,
+        108);
+    softShape(
+        p, [](float x, float y, float in) { return circle(x, y, 104, 106, 12 - in); }, 0xF79AB0, 94, 118, 2);
+    softShape(
+        p, [](float x, float y, float in) { return circle(x, y, 66, 68, 9 - in); }, 0xFFD25E, 59, 77, 2);
+    softShape(
+        p, [](float x, float y, float in) { return circle(x, y, 46, 46, 32 - in); }, 0xFFD25E, 14, 78);
+    p.fill(
+        [](float x, float y) {
+            return std::max(circle(x, y, 46, 46, 29), std::fabs(std::fmod(x - y + 200, 24.0f) - 12) - 5);
+        },
+        [](float, float y) { return mix(shade(rgb(0xF79AB0), 1.1f), rgb(0xF79AB0), (y - 14) / 64); });
+    p.fill([](float x, float y) { return ellipse(x, y, 36, 30, 11, 6); }, Rgba{1, 1, 1, 0.4f});
+    return p;
+}
+
 // ------------------------------------------------------------------ the catalogue
 
 // Care room tools, food, people and icons: colour emoji, 128 x 128 (1.28 units at 100 per unit).
@@ -897,7 +1823,7 @@ const EmojiPicture kEmoji[] = {
     // baby room
     {"baby_bottle", "🍼"}, {"teddy_bear", "🧸"}, {"toy_duck", "🦆"}, {"ball", "⚽"}, {"balloon", "🎈"},
     {"kite", "🪁"}, {"yo_yo", "🪀"}, {"tissue", "🧻"}, {"soap", "🧼"}, {"sponge", "🧽"}, {"powder", "✨"},
-    {"nappy", "🩲"}, {"safety_pin", "🧷"}, {"tear", "💧"},
+    {"nappy", "🩲"}, {"safety_pin", "🧷"}, {"tear", "💧"}, {"sparkles", "✨"},
     // music
     {"headphones", "🎧"}, {"radio", "📻"}, {"music_note", "🎵"}, {"notes", "🎶"},
     // people and faces
@@ -1012,6 +1938,78 @@ const RhymePicture kRhymes[] = {
     {"rhyme_bell", "🔔", 0xFFE1C7},
 };
 
+// The clinic's chair, cylinder, tools as held and as in use, monitors, cables, tray and panel.
+const DrawnPicture kClinic[] = {
+    {"clinic_chair", clinicChair},
+    {"oxygen_cylinder", oxygenCylinder},
+    {"mask_on_face", maskOnFace},
+    {"bp_cuff", bpCuff},
+    {"bp_on_arm", bpOnArm},
+    {"bp_monitor", bpMonitor},
+    {"stetho_display", stethoDisplay},
+    {"stetho_on_belly", stethoOnBelly},
+    {"gel_blob", gelBlob},
+    {"ultrasound_probe", ultrasoundProbe},
+    {"ultrasound_monitor", ultrasoundMonitor},
+    {"ultrasound_picture", ultrasoundPicture},
+    {"cable_short", coiledCable(128, 64)},
+    {"cable_long", coiledCable(256, 64)},
+    {"congrats_panel", congratsPanel},
+    {"tool_tray", toolTray},
+    {"hand_collider_arm", handColliderArm},
+};
+
+// The baby room's body and nappy, pacifier, bottle, toy and effects.
+const DrawnPicture kBabyRoom[] = {
+    {"baby_body", babyBody},
+    {"nappy_wet", nappyWet},
+    {"pacifier", pacifier},
+    {"pacifier_in_mouth", pacifierInMouth},
+    {"bottle_in_mouth", bottleInMouth},
+    {"powder_cloud", powderCloud},
+    {"bubbles", bubbles},
+    {"baby_closed_eyes", babyClosedEyes},
+    {"rattle", rattle},
+    {"glow_pink", radialGlow(0xFFE1EC, 0xF48FB1)},
+};
+
+// The baby's faces, drawn on the baby emoji so that each lines up with `baby`.
+struct FacePicture {
+    const char* name;
+    Picture (*draw)(const EmojiFont&);
+};
+const FacePicture kBabyFaces[] = {
+    {"baby_face_normal", babyFaceNormal},
+    {"baby_cry_face", babyCryFace},
+    {"baby_drink_face", babyDrinkFace},
+};
+
+// The care rooms' hint cards: what is held and where it goes, each an emoji or a drawing.
+struct HintArt {
+    const char* glyph = nullptr;
+    Picture (*draw)() = nullptr;
+};
+struct CareHintPicture {
+    const char* name;
+    HintArt item, target;
+};
+const CareHintPicture kCareHints[] = {
+    {"hint_mask", {nullptr, maskOnFace}, {"👄"}},
+    {"hint_bp", {nullptr, bpCuff}, {"💪"}},
+    {"hint_stetho", {"🩺"}, {"🤰"}},
+    {"hint_gel", {"🧴"}, {"🤰"}},
+    {"hint_ultrasound", {nullptr, ultrasoundProbe}, {"🤰"}},
+    {"hint_milk", {"🍼"}, {"👄"}},
+    {"hint_diaper", {"🩲"}, {nullptr, nappyWet}},
+    {"hint_pacifier", {nullptr, pacifier}, {"👄"}},
+    {"hint_tissue", {"🧻"}, {"😭"}},
+    {"hint_powder", {"✨"}, {"👶"}},
+};
+
+Picture hintArt(const EmojiFont& font, const HintArt& a) {
+    return a.glyph ? font.glyph(a.glyph) : trimmed(a.draw());
+}
+
 void save(Output& out, const std::string& name, const Picture& p, const std::optional<Border>& border = std::nullopt) {
     fs::path rel = fs::path("art") / (name + ".png");
     if (!writePng(out.content / rel, p)) ++out.failures;
@@ -1035,8 +2033,18 @@ void makePictures(Output& out, const EmojiFont& font) {
         p.paste(machine, x0, y0, size, size);
     };
     for (const HintPicture& h : kHints)
-        save(out, h.name, hintCard(font, h.item, h.target ? emojiTarget(font, h.target) : toMachine));
+        save(out, h.name, hintCard(font.glyph(h.item), h.target ? emojiTarget(font, h.target) : toMachine));
     for (const RhymePicture& r : kRhymes) save(out, r.name, rhymePicture(font, r.glyph, r.hue));
+    for (const DrawnPicture& d : kClinic) save(out, d.name, d.draw(), d.border);
+    for (const DrawnPicture& d : kBabyRoom) save(out, d.name, d.draw(), d.border);
+    for (const FacePicture& f : kBabyFaces) save(out, f.name, f.draw(font));
+    for (const CareHintPicture& h : kCareHints) {
+        const Picture target = hintArt(font, h.target);
+        save(out, h.name,
+             hintCard(hintArt(font, h.item), [&target](Picture& p, float x0, float y0, float size) {
+                 p.paste(target, x0, y0, size, size);
+             }));
+    }
 }
 
 }  // namespace art
