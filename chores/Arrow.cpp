@@ -56,6 +56,9 @@ void Arrow::Update() {
         if (!level || level->levelData.lookAtObj.empty()) {
             Log::write("Arrow: level " + std::to_string(GamePlay::levelNo) +
                        " has no arrow targets (levelData.lookAtObj is empty): the arrow is switched off");
+        } else if (index >= 0 && index < static_cast<int>(level->levelData.lookAtObj.size())) {
+            Log::write("Arrow: target " + std::to_string(index) + " of level " + std::to_string(GamePlay::levelNo) +
+                       "'s route (levelData.lookAtObj) is missing: the arrow is switched off");
         }
         gameObject().setActive(false);
         return;

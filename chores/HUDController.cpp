@@ -20,7 +20,9 @@ void HUDController::fields(Fields& f) {
 
 void HUDController::Awake() {
     cntrl = findObjectOfType<HealthMotor>();
-    if (!cntrl) Log::write("HUDController on '" + name() + "': no active health motor in the scene: the health bar stays still");
+    if (!cntrl)
+        Log::write("HUDController on '" + name() +
+                   "': no active health motor in the scene: the health bar stays still");
 }
 
 void HUDController::Update() {

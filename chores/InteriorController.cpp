@@ -23,7 +23,8 @@ void InteriorController::Start() {
     GameObject* player = GameObject::findWithTag("Player");
     _player = player ? &player->transform() : nullptr;
     if (!player)
-        Log::write("InteriorController on '" + name() + "': no active object tagged \"Player\": the interior stays as it is");
+        Log::write("InteriorController on '" + name() +
+                   "': no active object tagged \"Player\": the interior stays as it is");
     if (!Interior) Log::write("InteriorController on '" + name() + "': no Interior object to show and hide");
 }
 

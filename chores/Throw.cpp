@@ -1,6 +1,7 @@
 // Throw: the timed throw of attack copies along the configured angles.
 #include "chores/Throw.h"
 
+#include <charconv>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -17,6 +18,17 @@
 namespace ovalune {
 
 OVALUNE_REGISTER_COMPONENT(Throw)
+
+namespace {
+
+/// The shortest text that reads back as `v` (0, 22.5), as the log shows numbers.
+std::string floatText(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+}
+
+}  // namespace
 
 void Throw::fields(Fields& f) {
     f("throwAngles", throwAngles);
@@ -44,7 +56,7 @@ Routine Throw::Shoot(int temp) {
                                   : nullptr;
         if (!original) {
             Log::write("Throw on '" + name() + "': attackPrefab[" + std::to_string(pick) +
-                       "] is missing: nothing thrown at " + std::to_string(angle) + " degrees");
+                       "] is missing: nothing thrown at " + floatText(angle) + " degrees");
             continue;
         }
         instantiate(original->gameObject(), point->transform().position(), point->transform().rotation());
