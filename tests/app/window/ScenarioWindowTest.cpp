@@ -237,7 +237,7 @@ const AtRest kScreens[] = {
     {"3D level", "Game", 3, true, 5, {"/Canvas/pnlMain", "/Canvas/WinControls"}},
     {"2D room", "Game", 2, true, 1, {"/Canvas/pnlMain"}},
     {"room selection", "RoomSelection", 1, true, 0.5, {}},
-    {"room scene", "ClinicScene", 1, true, 0.5, {"/Canvas"}},
+    {"room scene", "ClinicScene", 1, true, 0.5, {}},
     {"home room scene", "HomeScene", 1, true, 1, {}},
 };
 
