@@ -21,6 +21,9 @@ void AudioSource::fields(Fields& f) {
     f("mute", mute);
     f("pitch", pitch);
     f("spatialBlend", spatialBlend);
+    f("playing", playing_);
+    f("paused", paused_);
+    f("position", position_);
 }
 
 void AudioSource::setVolume(float v) { volume_ = Mathf::clamp01(v); }
