@@ -407,6 +407,9 @@ void GamePlay::OnDestroy() {
 }
 
 void GamePlay::award(int coins) {
+    // `_totalScore` mirrors the saved total: start from what is saved now, so a total changed
+    // during the level (the market's pay-out spends every coin) is not undone by the award.
+    _totalScore = GlobalValue::SavedCoins();
     _lvlScore = addCoins(_lvlScore, coins);
     // `_lvlScore` runs on through 2D levels and repeated awards: bank only the part of it that is
     // not in the saved total yet, so no coin is credited twice.

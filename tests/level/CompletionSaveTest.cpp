@@ -77,6 +77,19 @@ TEST_F(CompletionSaveTest, CoinsSaturateAtTheLargestInt) {
     }
 }
 
+TEST_F(CompletionSaveTest, ASpendingDuringTheLevelIsNotUndoneByTheAward) {
+    GlobalValue::setSavedCoins(1000);
+    GamePlay& g = play(2);
+    runFor(1.1);
+    GlobalValue::setSavedCoins(0);  // the market's pay-out: the mother pays with all her coins
+    g.startRoutine(g.ILevelUp(0));
+    runFor(4);
+    ASSERT_TRUE(g.pnlLevelUp->activeSelf());
+    EXPECT_GE(GlobalValue::SavedCoins(), 150);
+    EXPECT_LE(GlobalValue::SavedCoins(), 200) << "the award only, not the coins paid out";
+    EXPECT_EQ(g.totalScore(), GlobalValue::SavedCoins());
+}
+
 TEST_F(CompletionSaveTest, StarsAndCoinsReachTheDiskInTheSameFrame) {
     GlobalValue::setSavedCoins(1000);
     GamePlay& g = play(2);
