@@ -100,108 +100,170 @@ glm::vec2 ground(glm::vec3 v) {
     return {v.x, v.z};
 }
 
+std::string shownGround(glm::vec2 p) {
+    return "(" + shownMetres(p.x) + ", " + shownMetres(p.y) + ")";
+}
+
 /// The ground plane around the walk in square cells, each free or blocked for the character's
-/// body (found lazily with overlap tests), and A* over it.
+/// body (found lazily with overlap tests, so only the cells a search visits cost a test), and A*
+/// over it.
 class WalkGrid {
   public:
+    static constexpr float kCell = 0.25f;       // metres
+    static constexpr float kGoalReach = 2.5f;   // how far from a target inside a solid to look for ground
+
     /// `margin`: the room beyond the start and the goal to walk around what stands between.
     WalkGrid(glm::vec2 from, glm::vec2 to, float margin, std::function<bool(glm::vec2)> blockedAt)
         : blockedAt_(std::move(blockedAt)) {
-        constexpr int kMaxCells = 160;
         glm::vec2 lo = glm::min(from, to) - margin, hi = glm::max(from, to) + margin;
-        cell_ = std::max(0.25f, std::max(hi.x - lo.x, hi.y - lo.y) / kMaxCells);
         origin_ = lo;
-        nx_ = static_cast<int>(std::ceil((hi.x - lo.x) / cell_));
-        nz_ = static_cast<int>(std::ceil((hi.y - lo.y) / cell_));
-        state_.assign(static_cast<std::size_t>(nx_ * nz_), kUnknown);
+        nx_ = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / kCell)));
+        nz_ = std::max(1, static_cast<int>(std::ceil((hi.y - lo.y) / kCell)));
+        state_.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_), kUnknown);
         start_ = cellOf(from);
-        goal_ = cellOf(to);
-        state_[start_] = state_[goal_] = kFree;  // stands there already / is where to go
+        state_[static_cast<std::size_t>(start_)] = kFree;  // stands there already
     }
 
-    /// Waypoints from `from` to `to` on the ground plane (the last one is `to`); empty when the
-    /// goal cannot be reached.
-    std::vector<glm::vec2> path(glm::vec2 from, glm::vec2 to) {
-        const int n = nx_ * nz_;
-        std::vector<float> cost(static_cast<std::size_t>(n), std::numeric_limits<float>::infinity());
-        std::vector<int> came(static_cast<std::size_t>(n), -1);
+    struct Route {
+        std::vector<glm::vec2> waypoints;  // the last one is where to stop
+        bool targetBlocked = false;        // the target stands inside a solid: the last one is beside it
+    };
+
+    /// A route from `from` to `to`, or to the free ground nearest to `to` when `to` stands inside
+    /// a solid; empty waypoints when there is no way.
+    Route route(glm::vec2 from, glm::vec2 to) {
+        Route r;
+        int goal = cellOf(to);
+        glm::vec2 end = to;
+        if (!free(goal)) {
+            r.targetBlocked = true;
+            goal = nearestFree(to);
+            if (goal < 0) return r;
+            end = centre(goal);
+        }
+        std::vector<float> cost;
+        std::vector<int> came;
+        if (!search(goal, cost, came)) {
+            if (!r.targetBlocked) return r;
+            // The free ground nearest the target is cut off (the far side of a wall): the nearest
+            // that can be reached, if it is still beside the target.
+            goal = -1;
+            float best = kGoalReach;
+            for (int c = 0; c < cells(); ++c)
+                if (std::isfinite(cost[static_cast<std::size_t>(c)]))
+                    if (float d = glm::distance(centre(c), to); d < best) best = d, goal = c;
+            if (goal < 0) return r;
+            end = centre(goal);
+        }
+        std::vector<glm::vec2> path;
+        for (int c = goal; c != start_; c = came[static_cast<std::size_t>(c)]) path.push_back(centre(c));
+        std::reverse(path.begin(), path.end());
+        if (path.empty()) path.push_back(end);
+        path.back() = end;
+        // Keep only the corners: each waypoint is the farthest one in sight of the previous.
+        glm::vec2 at = from;
+        for (std::size_t i = 0; i < path.size();) {
+            std::size_t far = i;
+            while (far + 1 < path.size() && clear(at, path[far + 1])) ++far;
+            r.waypoints.push_back(path[far]);
+            at = path[far];
+            i = far + 1;
+        }
+        return r;
+    }
+
+  private:
+    static constexpr signed char kUnknown = -1, kFree = 0, kBlocked = 1;
+
+    int cells() const { return nx_ * nz_; }
+    int cellOf(glm::vec2 p) const {
+        int x = std::clamp(static_cast<int>(std::floor((p.x - origin_.x) / kCell)), 0, nx_ - 1);
+        int z = std::clamp(static_cast<int>(std::floor((p.y - origin_.y) / kCell)), 0, nz_ - 1);
+        return z * nx_ + x;
+    }
+    glm::vec2 centre(int c) const { return origin_ + (glm::vec2(c % nx_, c / nx_) + 0.5f) * kCell; }
+    bool free(int x, int z) {
+        if (x < 0 || z < 0 || x >= nx_ || z >= nz_) return false;
+        return free(z * nx_ + x);
+    }
+    bool free(int c) {
+        signed char& s = state_[static_cast<std::size_t>(c)];
+        if (s == kUnknown) s = blockedAt_(centre(c)) ? kBlocked : kFree;
+        return s == kFree;
+    }
+
+    /// The free cell nearest to `p` within kGoalReach, or -1.
+    int nearestFree(glm::vec2 p) {
+        int rings = static_cast<int>(std::ceil(kGoalReach / kCell));
+        int cx = cellOf(p) % nx_, cz = cellOf(p) / nx_, best = -1;
+        float bestDistance = kGoalReach;
+        for (int ring = 1; ring <= rings; ++ring) {
+            // Every cell of a ring lies at least (ring - 1) cells away: stop once nothing nearer can come.
+            if (best >= 0 && (float(ring) - 1.0f) * kCell > bestDistance) break;
+            for (int dz = -ring; dz <= ring; ++dz)
+                for (int dx = -ring; dx <= ring; ++dx) {
+                    if (std::max(std::abs(dx), std::abs(dz)) != ring || !free(cx + dx, cz + dz)) continue;
+                    int c = (cz + dz) * nx_ + cx + dx;
+                    if (float d = glm::distance(centre(c), p); d < bestDistance) bestDistance = d, best = c;
+                }
+        }
+        return best;
+    }
+
+    /// A* from the start to `goal` over free cells (8 neighbours, no corner cutting). When it
+    /// fails, `cost` is finite exactly on the cells that can be reached.
+    bool search(int goal, std::vector<float>& cost, std::vector<int>& came) {
+        cost.assign(static_cast<std::size_t>(cells()), std::numeric_limits<float>::infinity());
+        came.assign(static_cast<std::size_t>(cells()), -1);
         using Entry = std::pair<float, int>;
         std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
         auto h = [&](int c) {
-            float dx = std::abs(float(c % nx_ - goal_ % nx_)), dz = std::abs(float(c / nx_ - goal_ / nx_));
+            float dx = std::abs(float(c % nx_ - goal % nx_)), dz = std::abs(float(c / nx_ - goal / nx_));
             return std::max(dx, dz) + 0.4142f * std::min(dx, dz);
         };
-        cost[start_] = 0;
+        cost[static_cast<std::size_t>(start_)] = 0;
         open.push({h(start_), start_});
         while (!open.empty()) {
             auto [f, c] = open.top();
             open.pop();
-            if (c == goal_) break;
-            if (f - h(c) > cost[c] + 1e-4f) continue;  // a stale entry
+            if (c == goal) return true;
+            if (f - h(c) > cost[static_cast<std::size_t>(c)] + 1e-4f) continue;  // a stale entry
             int x = c % nx_, z = c / nx_;
             for (int dz = -1; dz <= 1; ++dz)
                 for (int dx = -1; dx <= 1; ++dx) {
                     if ((!dx && !dz) || !free(x + dx, z + dz)) continue;
                     if (dx && dz && (!free(x + dx, z) || !free(x, z + dz))) continue;  // no corner cutting
                     int nb = (z + dz) * nx_ + x + dx;
-                    float g = cost[c] + (dx && dz ? 1.4142f : 1.0f);
-                    if (g + 1e-4f >= cost[nb]) continue;
-                    cost[nb] = g;
-                    came[nb] = c;
+                    float g = cost[static_cast<std::size_t>(c)] + (dx && dz ? 1.4142f : 1.0f);
+                    if (g + 1e-4f >= cost[static_cast<std::size_t>(nb)]) continue;
+                    cost[static_cast<std::size_t>(nb)] = g;
+                    came[static_cast<std::size_t>(nb)] = c;
                     open.push({g + h(nb), nb});
                 }
         }
-        if (came[goal_] < 0 && goal_ != start_) return {};
-        std::vector<glm::vec2> cells;
-        for (int c = goal_; c != start_; c = came[c]) cells.push_back(centre(c));
-        std::reverse(cells.begin(), cells.end());
-        if (!cells.empty()) cells.back() = to;
-        else cells.push_back(to);
-        // Keep only the corners: each waypoint is the farthest one in sight of the previous.
-        std::vector<glm::vec2> out;
-        glm::vec2 at = from;
-        for (std::size_t i = 0; i < cells.size();) {
-            std::size_t far = i;
-            while (far + 1 < cells.size() && clear(at, cells[far + 1])) ++far;
-            out.push_back(cells[far]);
-            at = cells[far];
-            i = far + 1;
-        }
-        return out;
+        return goal == start_;
     }
 
-    /// No blocked cell along the segment.
+    /// A straight walk from `a` to `b` stays on free cells, with a little room on either side (a
+    /// free cell only says its centre is free).
     bool clear(glm::vec2 a, glm::vec2 b) {
-        float len = glm::distance(a, b);
-        int steps = std::max(1, static_cast<int>(std::ceil(len / (cell_ * 0.25f))));
+        glm::vec2 d = b - a;
+        float len = glm::length(d);
+        if (len < 1e-5f) return true;
+        glm::vec2 side = glm::vec2(-d.y, d.x) / len * (kCell * 0.4f);
+        int steps = static_cast<int>(std::ceil(len / (kCell * 0.25f)));
         for (int i = 0; i <= steps; ++i) {
-            int c = cellOf(glm::mix(a, b, float(i) / steps));
-            if (!free(c % nx_, c / nx_)) return false;
+            glm::vec2 p = glm::mix(a, b, float(i) / float(steps));
+            for (glm::vec2 q : {p, p + side, p - side})
+                if (!free(cellOf(q))) return false;
         }
         return true;
     }
 
-  private:
-    static constexpr signed char kUnknown = -1, kFree = 0, kBlocked = 1;
-
-    int cellOf(glm::vec2 p) const {
-        int x = std::clamp(static_cast<int>((p.x - origin_.x) / cell_), 0, nx_ - 1);
-        int z = std::clamp(static_cast<int>((p.y - origin_.y) / cell_), 0, nz_ - 1);
-        return z * nx_ + x;
-    }
-    glm::vec2 centre(int c) const { return origin_ + (glm::vec2(c % nx_, c / nx_) + 0.5f) * cell_; }
-    bool free(int x, int z) {
-        if (x < 0 || z < 0 || x >= nx_ || z >= nz_) return false;
-        signed char& s = state_[static_cast<std::size_t>(z * nx_ + x)];
-        if (s == kUnknown) s = blockedAt_(centre(z * nx_ + x)) ? kBlocked : kFree;
-        return s == kFree;
-    }
-
     std::function<bool(glm::vec2)> blockedAt_;
     glm::vec2 origin_{0};
-    float cell_ = 0.25f;
     int nx_ = 1, nz_ = 1;
-    int start_ = 0, goal_ = 0;
+    int start_ = 0;
     std::vector<signed char> state_;
 };
 
@@ -383,51 +445,62 @@ bool ScenarioInput::walkTo(std::string_view path, double seconds, std::string& e
         VirtualInput::setAxis(vAxis, 0);
     };
 
-    // The body the planner keeps clear: the controller's capsule as a box, above the step height
-    // so the floor and low steps do not count.
+    // The body the planner keeps clear: the controller's capsule with its skin (it stands that
+    // far off what it touches) as an upright box, from above the step height (the floor and low
+    // steps do not count) to its head risen by that height (the controller lifts it while it
+    // walks, so a low lintel stops it). Triggers and the character's own colliders are not in
+    // the way.
     auto blockedAt = [&](glm::vec2 p) {
         ThirdPersonMovement* t = character.get();
-        GameObject* target = goal.get();
         if (!t) return false;
         float radius = 0.3f, feet = t->transform().position().y, top = feet + 1.8f, stepUp = 0.3f;
         if (auto* cc = enabledOn<CharacterController>(t->gameObject())) {
             Bounds b = cc->bounds();
-            radius = std::max(b.extents.x, b.extents.z);
+            glm::vec3 scale = glm::abs(t->transform().lossyScale());
+            float skin = std::max(cc->skinWidth, 0.0f);
+            radius = cc->radius * std::max(scale.x, scale.z) + skin;
+            stepUp = std::max(cc->stepOffset, 0.0f);
             feet = b.min().y;
-            top = b.max().y;
-            stepUp = cc->stepOffset;
+            top = b.max().y + stepUp + skin;
         }
         float low = feet + stepUp + 0.05f;
         if (top <= low) top = low + 0.1f;
         glm::vec3 centre(p.x, (low + top) * 0.5f, p.y), half(radius + 0.02f, (top - low) * 0.5f, radius + 0.02f);
-        for (Collider* c : Physics::overlapBox(centre, half, glm::quat(1, 0, 0, 0), Physics::AllLayers, false)) {
-            const Transform& ct = c->transform();
-            if (ct.isChildOf(t->transform()) || (target && ct.isChildOf(target->transform()))) continue;
-            return true;
-        }
+        for (Collider* c : Physics::overlapBox(centre, half, glm::quat(1, 0, 0, 0), Physics::AllLayers, false))
+            if (!c->transform().isChildOf(t->transform())) return true;
         return false;
     };
 
-    std::vector<glm::vec2> route;
+    WalkGrid::Route route;
     std::size_t next = 0;
-    bool noWay = false;
+    // Near first (few overlap tests); a long way round only when that finds none.
     auto plan = [&](glm::vec2 from, glm::vec2 to) {
-        // Near first (fine cells, few overlap tests); a long way round only when that fails.
-        for (float margin : {6.0f, 16.0f}) {
+        for (float margin : {6.0f, 20.0f}) {
             WalkGrid grid(from, to, margin, blockedAt);
-            route = grid.path(from, to);
-            if (!route.empty()) break;
+            WalkGrid::Route r = grid.route(from, to);
+            if (!r.waypoints.empty()) {
+                route = std::move(r);
+                next = 0;
+                return true;
+            }
         }
-        noWay = route.empty();
-        if (noWay) route = {to};  // nothing better: straight on (and the timeout tells)
-        next = 0;
+        return false;
     };
+    // Where the walk ends: the target, or the free ground beside it when it stands in a solid.
+    auto stop = [&](glm::vec2 to) { return route.targetBlocked ? route.waypoints.back() : to; };
 
     const double startTime = Time::timeAsDouble();
     const float startReal = Time::unscaledTime();
     double checkTime = startTime;
     glm::vec2 checkPos = ground(mover->transform().position());
-    plan(checkPos, ground(goalObject->transform().position()));
+    glm::vec2 planned = ground(goalObject->transform().position());
+    if (glm::distance(checkPos, planned) <= kArriveRadius) return true;
+    if (!plan(checkPos, planned)) {
+        error = who + " cannot reach " + where + ": no way around the solid colliders from " + shownGround(checkPos) +
+                " to " + shownGround(planned);
+        return false;
+    }
+    bool lostWay = false;  // a later plan found no way: the old route is kept, and the timeout tells
     for (;;) {
         ThirdPersonMovement* t = character.get();
         GameObject* target = goal.get();
@@ -438,8 +511,11 @@ bool ScenarioInput::walkTo(std::string_view path, double seconds, std::string& e
             return false;
         }
         glm::vec2 pos = ground(t->transform().position()), to = ground(target->transform().position());
+        glm::vec2 end = stop(to);
         float distance = glm::distance(pos, to);
-        if (distance <= kArriveRadius) {
+        // Beside a target in a solid: at the free ground nearest it (half the usual reach, as
+        // that ground is a cell's centre the character can stand on).
+        if (distance <= kArriveRadius || (route.targetBlocked && glm::distance(pos, end) <= kArriveRadius * 0.5f)) {
             rest();
             return true;
         }
@@ -447,30 +523,34 @@ bool ScenarioInput::walkTo(std::string_view path, double seconds, std::string& e
         if (elapsed >= seconds - 1e-9 || Time::unscaledTime() - startReal >= 10 * seconds + 1) {
             rest();
             error = who + " did not reach " + where + " within " + shownMetres(float(seconds)) + " s: it stands " +
-                    shownMetres(distance) + " m from it, at (" + shownMetres(pos.x) + ", " + shownMetres(pos.y) + ")";
-            if (noWay) error += "; no way around the colliders in between was found";
+                    shownMetres(distance) + " m from it, at " + shownGround(pos);
+            if (lostWay) error += "; no way around the solid colliders was found any more";
             MovementInput* in = input.get();
             if (in && (!in->horizontalInput.useInput || !in->verticalInput.useInput))
                 error += "; its movement input is switched off";
             if (t->lockMovement) error += "; its movement is locked";
             return false;
         }
-        // Stuck against something (unless no way was found: nothing to gain), or the target
-        // moved: plan again.
+        // Stuck against something that moved into the way, or the target moved: plan again.
         if (Time::timeAsDouble() - checkTime >= 1.0) {
-            bool moved = glm::distance(route.back(), to) > kArriveRadius;
-            if (moved || (!noWay && glm::distance(pos, checkPos) < 0.1f)) plan(pos, to);
+            bool moved = glm::distance(planned, to) > kArriveRadius;
+            if (moved || glm::distance(pos, checkPos) < 0.1f) {
+                lostWay = !plan(pos, to);
+                if (!lostWay) planned = to;
+                end = stop(to);
+            }
             checkTime = Time::timeAsDouble();
             checkPos = pos;
         }
-        while (next + 1 < route.size() && glm::distance(pos, route[next]) < 0.2f) ++next;
-        glm::vec2 aim = next + 1 == route.size() ? to : route[next];
+        while (next + 1 < route.waypoints.size() && glm::distance(pos, route.waypoints[next]) < 0.2f) ++next;
+        bool last = next + 1 >= route.waypoints.size();
+        glm::vec2 aim = last ? end : route.waypoints[next];
         glm::vec2 d = aim - pos;
         float len = glm::length(d);
         glm::vec2 axes = len > 1e-5f ? axesFor(*t, d / len) : glm::vec2(0.0f);
         // Slow down on the last stretch so one frame's step does not carry past the target.
         float stepLength = t->moveSpeed * float(dt_) * std::max(Time::timeScale(), 0.0f);
-        if (next + 1 == route.size() && stepLength > 1e-6f) axes *= std::clamp(len / stepLength, 0.2f, 1.0f);
+        if (last && stepLength > 1e-6f) axes *= std::clamp(len / stepLength, 0.2f, 1.0f);
         VirtualInput::setAxis(hAxis, axes.x);
         VirtualInput::setAxis(vAxis, axes.y);
         step_();

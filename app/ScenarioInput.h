@@ -46,9 +46,12 @@ class ScenarioInput {
     /// The button or toggle on PATH clicked from code (EventSystem::click); no frame runs.
     bool click(std::string_view path, std::string& error);
     /// Steers the player character (the one active ThirdPersonMovement with a MovementInput) with
-    /// its virtual movement axes around solid colliders until it stands within kArriveRadius of
-    /// PATH on the ground plane, or fails after `seconds` of scaled game time. The axes are at
-    /// rest afterwards.
+    /// its virtual movement axes until it stands within kArriveRadius of PATH on the ground plane,
+    /// or fails after `seconds` of scaled game time. The route goes round solid colliders (A* on
+    /// a grid of 0.25 m cells, each tested with an overlap test for the character's body; the
+    /// route is planned again when it gets stuck or the target moves). A target inside a solid
+    /// (a spot on a table) is reached at the free ground nearest to it. Fails at once, naming
+    /// PATH, when no way leads there. The axes are at rest afterwards.
     bool walkTo(std::string_view path, double seconds, std::string& error);
 
     /// The screen point (pixels, origin bottom-left) a tap on `g` aims at: the centre of its UI

@@ -181,9 +181,11 @@ private:
     /// Checks a document's form, registers its templates and opens the files it includes.
     void open(const Json& doc, const Source& src) {
         if (!doc.is_object()) throw ContentError(src.label + ": a scene must be a JSON object with \"objects\"");
+        // "comment": a note for the people editing the file (JSON has no comments), not read.
         for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "objects" && it.key() != "templates")
-                throw ContentError(src.label + ": unknown key '" + it.key() + "' (a scene has objects and templates)");
+            if (it.key() != "objects" && it.key() != "templates" && it.key() != "comment")
+                throw ContentError(src.label + ": unknown key '" + it.key() +
+                                   "' (a scene has objects, templates and a comment)");
         auto objects = doc.find("objects");
         if (objects != doc.end() && !objects->is_array())
             throw ContentError(src.label + ": \"objects\" must be an array");

@@ -1,7 +1,6 @@
 // ScenarioInputTest: the runner's input commands against small scenes: taps reaching buttons and
 // sprites (and refusing a target covered by a control, a plain picture or an ad), a drag carrying
-// a tool onto a basket, keys seen for one frame, typed text, and the character walked around
-// boxes or stopped by a timeout.
+// a tool onto a basket, keys seen for one frame and typed text (the walk: ScenarioWalkTest).
 #include "app/ScenarioInput.h"
 
 #include <gtest/gtest.h>
@@ -196,90 +195,6 @@ TEST_F(ScenarioInputTest, KeysAreSeenForTheirFramesAndTextIsTyped) {
     frames(2);
     EXPECT_EQ(w.typed, "Anna ✓");
     EXPECT_EQ(w.textFrames, 1);
-}
-
-class ScenarioWalkTest : public test::EngineHarness {
-  protected:
-    void SetUp() override {
-        EngineHarness::SetUp();
-        loadBuilt("House", [] {});
-        solid("Floor", {0, -0.5f, 0}, {60, 1, 60});
-        mother = &GameObject::create("Mother");
-        mother->transform().setPosition({0, 1.08f, 0});
-        mother->addComponent<CharacterController>();
-        mother->addComponent<MovementInput>();
-        mother->addComponent<ThirdPersonMovement>();
-        // A camera looking along +x: "forward" on the stick is +x, so walking to +z needs
-        // the horizontal axis turned the camera's way.
-        GameObject& cam = GameObject::create("Camera");
-        cam.setTag("MainCamera");
-        cam.addComponent<Camera>();
-        cam.transform().setPosition({-8, 6, 0});
-        cam.transform().lookAt({0, 0, 0});
-    }
-
-    void solid(const std::string& name, glm::vec3 centre, glm::vec3 size) {
-        GameObject& g = GameObject::create(name);
-        g.transform().setPosition(centre);
-        g.addComponent<BoxCollider>().size = size;
-    }
-    GameObject& spot(const std::string& name, glm::vec3 at) {
-        GameObject& g = GameObject::create(name);
-        g.transform().setPosition(at);
-        return g;
-    }
-    float groundDistance(const GameObject& g) const {
-        glm::vec3 d = g.transform().position() - mother->transform().position();
-        return glm::length(glm::vec2(d.x, d.z));
-    }
-
-    GameObject* mother = nullptr;
-    ScenarioInput input{[this] { frames(1); }, kDt};
-    std::string error;
-};
-
-TEST_F(ScenarioWalkTest, WalksAroundBoxesToTheTargetAndLetsGoOfTheAxes) {
-    solid("Wall", {0, 1, 4}, {7, 2, 0.5f});  // straight across the way
-    solid("Crate", {-4, 0.5f, 7}, {1, 1, 1});
-    solid("Table", {3, 0.5f, 9}, {2, 1, 1});
-    GameObject& sink = spot("Sink", {0, 0, 8});
-    frames(1);
-
-    double start = Time::timeAsDouble();
-    ASSERT_TRUE(input.walkTo("Sink", ScenarioInput::kWalkSeconds, error)) << error;
-    double took = Time::timeAsDouble() - start;
-    // 8 m straight would take 3.2 s at 2.5 m/s; round the wall's end it is about 11 m.
-    EXPECT_GT(took, 3.6);
-    EXPECT_LT(took, 6.0);
-    EXPECT_LE(groundDistance(sink), ScenarioInput::kArriveRadius);
-    EXPECT_EQ(VirtualInput::getAxis("Horizontal"), 0);
-    EXPECT_EQ(VirtualInput::getAxis("Vertical"), 0);
-    glm::vec3 at = mother->transform().position();
-    frames(30);
-    EXPECT_NEAR(glm::distance(mother->transform().position(), at), 0, 1e-3f) << "stands still afterwards";
-}
-
-TEST_F(ScenarioWalkTest, AWalledOffTargetFailsWithTheTimeout) {
-    for (float s : {-1.0f, 1.0f}) {
-        solid("PenX", {10 + 2 * s, 1, 0}, {0.5f, 2, 4.5f});
-        solid("PenZ", {10, 1, 2 * s}, {4.5f, 2, 0.5f});
-    }
-    GameObject& inside = spot("Inside", {10, 0, 0});
-    frames(1);
-
-    double start = Time::timeAsDouble();
-    EXPECT_FALSE(input.walkTo("Inside", 5, error));
-    EXPECT_NEAR(Time::timeAsDouble() - start, 5, 0.05);
-    EXPECT_NE(error.find("/Mother did not reach /Inside within 5.00 s: it stands "), std::string::npos) << error;
-    EXPECT_NE(error.find("no way around the colliders in between was found"), std::string::npos) << error;
-    EXPECT_GT(groundDistance(inside), 2.0f);
-    EXPECT_EQ(VirtualInput::getAxis("Vertical"), 0);
-
-    EXPECT_FALSE(input.walkTo("Nowhere", 5, error));
-    EXPECT_NE(error.find("Nowhere"), std::string::npos) << error;
-    mother->getComponent<ThirdPersonMovement>()->setEnabled(false);
-    EXPECT_FALSE(input.walkTo("Inside", 5, error));
-    EXPECT_EQ(error, "there is no player character (an active ThirdPersonMovement with a MovementInput)");
 }
 
 }  // namespace
