@@ -15,6 +15,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -108,11 +109,13 @@ TEST_F(ArtManifestTest, GameSceneLevelsShowTheHouseTheMotherAndTheRooms) {
     }
     GameObject* mother = GameObject::find("/3DScene/Mother");
     ASSERT_TRUE(mother);
-    ASSERT_TRUE(mother->getComponent<MeshFilter>() && mother->getComponent<MeshFilter>()->sharedMesh);
+    // Her body is a skinned mesh, so the chores that hide her can switch it off.
+    auto* body = mother->getComponentInChildren<SkinnedMeshRenderer>();
+    ASSERT_TRUE(body && body->sharedMesh && body->sharedMaterial());
     Camera* cam = Camera::main();
     ASSERT_TRUE(cam);
     EXPECT_EQ(cam->gameObject().name(), "GameCamera");
-    Rect figure = onScreen(*cam, mother->getComponent<MeshRenderer>()->bounds());
+    Rect figure = onScreen(*cam, body->bounds());
     EXPECT_TRUE(contains(screen, figure)) << figure.x << "," << figure.y << " " << figure.width << "x" << figure.height;
     EXPECT_GT(figure.height, 60.0f);  // big enough to see her
 

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -128,6 +129,8 @@ Rect screenRectOf(const Screenshot& s, const std::filesystem::path& dataDir) {
         Bounds b;
         if (auto* mr = t->gameObject().getComponent<MeshRenderer>())
             b = mr->bounds();
+        else if (auto* body = t->gameObject().getComponentInChildren<SkinnedMeshRenderer>())
+            b = body->bounds();  // a figure whose body is a skinned mesh below it (the mother)
         else if (auto* sr = t->gameObject().getComponent<SpriteRenderer>())
             b = sr->bounds();
         else
