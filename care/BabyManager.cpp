@@ -6,6 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "care/CareLevel.h"
+#include "care/CareRoom.h"
 #include "care/RoomLevel.h"
 #include "care/ToolButton.h"
 #include "engine/audio/AudioSource.h"
@@ -34,26 +35,20 @@ constexpr float kWipedTear = 0.25f;
 /// Wetness wiped per second of tissue on a tear.
 constexpr float kWipePerSecond = 0.5f;
 
-void setOn(const Ref<GameObject>& g, bool on) {
-    if (GameObject* o = g.get()) o->setActive(on);
-}
+using care::clearHint;
+using care::localPositionOf;
+using care::playing;
+using care::putHome;
+using care::setOn;
+using care::showHint;
+using care::showSprite;
+using care::stop;
+using care::toolHeld;
+using care::toolLetGo;
+
 template <class T>
 T* componentOf(GameObject* o) {
     return o ? o->getComponent<T>() : nullptr;
-}
-glm::vec3 localPositionOf(const Ref<GameObject>& g) {
-    GameObject* o = g.get();
-    return o ? o->transform().localPosition() : glm::vec3(0.0f);
-}
-void setLocalPosition(const Ref<GameObject>& g, glm::vec3 p) {
-    if (GameObject* o = g.get()) o->transform().setLocalPosition(p);
-}
-void stop(const Ref<AudioSource>& source) {
-    if (AudioSource* s = source.get()) s->Stop();
-}
-bool playing(const Ref<AudioSource>& source) {
-    AudioSource* s = source.get();
-    return s && s->isPlaying();
 }
 /// Child `i` of `g`, or nullptr when it has fewer children.
 GameObject* childOf(const Ref<GameObject>& g, std::size_t i) {
@@ -65,9 +60,6 @@ GameObject* childOf(const Ref<GameObject>& g, std::size_t i) {
 float wetness(GameObject* tear) {
     auto* r = componentOf<SpriteRenderer>(tear);
     return r ? r->color.a : 0.0f;
-}
-void showSprite(const Ref<GameObject>& g, const std::shared_ptr<Sprite>& sprite) {
-    if (auto* r = componentOf<SpriteRenderer>(g.get())) r->sprite = sprite;
 }
 
 }  // namespace
@@ -154,20 +146,11 @@ void BabyManager::operations(Operations<BabyManager>& o) {
 
 // ---------------------------------------------------------------- shared rules
 
-void BabyManager::setHint(const std::shared_ptr<Sprite>& picture) { showSprite(Tutorial, picture); }
-
 void BabyManager::completeIf(Thing thing) {
     if (care::currentThing(*this) == thing) care::startLevelUp(*this, 0);
 }
 
-SoundManager* BabyManager::sound() {
-    SoundManager* s = SoundManager::instance.get();
-    if (!s && !reportedNoSound_) {
-        reportedNoSound_ = true;
-        Log::write("BabyManager on \"" + name() + "\": no SoundManager in the scene, so the baby room plays silent");
-    }
-    return s;
-}
+SoundManager* BabyManager::sound() { return care::soundHub(*this, reportedNoSound_, "the baby room"); }
 
 GameObject* BabyManager::tear(std::size_t i) const {
     GameObject* t = childOf(CryingFace, i);
@@ -274,7 +257,7 @@ void BabyManager::TissueMouseDown() {
         }
         setOn(CryingFace, true);
     }
-    setHint(NapkinTutorial);
+    showHint(Tutorial, NapkinTutorial);
 }
 
 void BabyManager::EyeWaterTriggerStay(GameObject* coll) {
@@ -301,11 +284,11 @@ void BabyManager::EyeWaterTriggerStay(GameObject* coll) {
     CurrentEyeWater = wiped;
     if (auto* r = wiped->getComponent<SpriteRenderer>())
         r->color.a = std::max(0.0f, r->color.a - Time::smoothDeltaTime() * kWipePerSecond);
-    clearHint();
+    clearHint(Tutorial);
 }
 
 void BabyManager::TissueMouseUp() {
-    clearHint();
+    clearHint(Tutorial);
     if (babyCondition != Condition::Crying) return;
     if (wetness(tear(0)) > kWipedTear || wetness(tear(1)) > kWipedTear) return;
     babyCondition = Condition::none;
@@ -336,7 +319,7 @@ void BabyManager::DiaperMouseDown() {
         setOn(CryingFace, false);
         wetTheNappy();
     }
-    setHint(DiaperTutorial);
+    showHint(Tutorial, DiaperTutorial);
 }
 
 void BabyManager::DiaperTriggerEnter(GameObject* coll) {
@@ -347,7 +330,7 @@ void BabyManager::DiaperTriggerEnter(GameObject* coll) {
     }
     setOn(GlowOnNappy, false);
     startRoutine(ChangeDiaper());
-    clearHint();
+    clearHint(Tutorial);
 }
 
 Routine BabyManager::ChangeDiaper() {
@@ -356,8 +339,7 @@ Routine BabyManager::ChangeDiaper() {
         s->PlayBabyLaughSound();
     }
     setOn(WetNappy, false);
-    setOn(NormalNappyIcon, false);
-    setLocalPosition(NormalNappyIcon, NormalNappyInitPos);
+    putHome(NormalNappyIcon, NormalNappyInitPos);
     setOn(BabyCryOnly, false);
     setOn(ClosedEye, true);
     setOn(EffectOnNappy, true);
@@ -377,27 +359,26 @@ Routine BabyManager::ChangeDiaper() {
 void BabyManager::MouthPieceMouseDown() {
     setOn(GlowInMouth, true);
     if (GameObject* c = childOf(MouthPieceIcon, 0)) c->setActive(false);
-    setHint(MouthPiecetutorial);
+    showHint(Tutorial, MouthPiecetutorial);
 }
 
 void BabyManager::MouthPieceMouseUp() {
     setOn(GlowInMouth, false);
     if (GameObject* c = childOf(MouthPieceIcon, 0)) c->setActive(true);
-    clearHint();
+    clearHint(Tutorial);
 }
 
 void BabyManager::MouthPieceTriggerEnter(GameObject* coll) {
     if (!coll || !coll->compareTag("FaceCollider") || babyCondition != Condition::none) return;
     setOn(GlowInMouth, false);
     startRoutine(MakeMouthPieceAvailable());
-    clearHint();
+    clearHint(Tutorial);
 }
 
 Routine BabyManager::MakeMouthPieceAvailable() {
     babyCondition = Condition::MouthPiece;
     setOn(MouthPieceOnMouth, true);
-    setOn(MouthPieceIcon, false);
-    setLocalPosition(MouthPieceIcon, MouthPieceIconInitPos);
+    putHome(MouthPieceIcon, MouthPieceIconInitPos);
     if (SoundManager* s = sound()) s->PlayBabyMouthPieceSound();
     co_await seconds(3.5f);
     setOn(MouthPieceOnMouth, false);
@@ -411,13 +392,11 @@ Routine BabyManager::MakeMouthPieceAvailable() {
 // ---------------------------------------------------------------- milk
 
 void BabyManager::MilkMouseDown() {
-    setOn(GlowInMouth, true);
-    setHint(MilkTutorial);
+    toolHeld(GlowInMouth, Tutorial, MilkTutorial);
 }
 
 void BabyManager::MilkMouseUp() {
-    setOn(GlowInMouth, false);
-    clearHint();
+    toolLetGo(GlowInMouth, Tutorial);
 }
 
 void BabyManager::MilkTriggerEnter(GameObject* coll) {
@@ -426,7 +405,7 @@ void BabyManager::MilkTriggerEnter(GameObject* coll) {
     if (coll->compareTag("FaceCollider") && babyCondition == Condition::none) {
         setOn(GlowInMouth, false);
         startRoutine(MakeDrinkMilk());
-        clearHint();
+        clearHint(Tutorial);
     }
     careDone();
 }
@@ -435,9 +414,8 @@ Routine BabyManager::MakeDrinkMilk() {
     setOn(DrinkMilkExpression, true);
     setOn(NormalFaceExpression, false);
     babyCondition = Condition::DrinkMilk;
-    setOn(MilkBottleIcon, false);
+    putHome(MilkBottleIcon, MilkBottleIconInitPos);
     setOn(MilkBottleOnMouth, true);
-    setLocalPosition(MilkBottleIcon, MilkBottleIconInitPos);
     if (SoundManager* s = sound()) s->PlayDrinkMilkSound();
     co_await seconds(3);
     setOn(MilkBottleIcon, true);
@@ -455,7 +433,7 @@ void BabyManager::PowderMouseDown() {
     if (SoundManager* s = sound()) s->PlayPowderSound();
     setOn(PowderEffect, true);
     if (GameObject* p = PowderIcon.get()) p->transform().setLocalEulerAngles({0, 0, 120});
-    setHint(PowderTutorial);
+    showHint(Tutorial, PowderTutorial);
 }
 
 void BabyManager::PowderMouseUp() {
@@ -463,7 +441,7 @@ void BabyManager::PowderMouseUp() {
     setOn(PowderEffect, false);
     if (GameObject* p = PowderIcon.get()) p->transform().setLocalEulerAngles({0, 0, 30});
     completeIf(Thing::Powder_Face_Baby);  // every release
-    clearHint();
+    clearHint(Tutorial);
     OnPowder = true;
     careDone();
 }

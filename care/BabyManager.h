@@ -88,8 +88,6 @@ class BabyManager : public Behaviour {
     Routine AllCareDone();
 
 private:
-    void setHint(const std::shared_ptr<Sprite>& picture);
-    void clearHint() { setHint(nullptr); }
     /// Starts the level-up when the room plays a level of `thing`.
     void completeIf(GamePlay::_2DLevelThings thing);
     /// The room's sound hub, or nullptr (logged once).

@@ -7,6 +7,7 @@
 
 #include "audio/SoundManager.h"
 #include "care/CareLevel.h"
+#include "care/CareRoom.h"
 #include "care/MoveClinicItems.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -27,24 +28,16 @@ OVALUNE_REGISTER_COMPONENT(ClinicSceneManager)
 
 namespace {
 
-void setOn(const Ref<GameObject>& g, bool on) {
-    if (GameObject* o = g.get()) o->setActive(on);
-}
-template <class T>
-T* componentOf(const Ref<GameObject>& g) {
-    GameObject* o = g.get();
-    return o ? o->getComponent<T>() : nullptr;
-}
-void enableAnimator(const Ref<GameObject>& g, bool on) {
-    if (Animator* a = componentOf<Animator>(g)) a->setEnabled(on);
-}
-glm::vec3 localPositionOf(const Ref<GameObject>& g) {
-    GameObject* o = g.get();
-    return o ? o->transform().localPosition() : glm::vec3(0.0f);
-}
-void stop(const Ref<AudioSource>& source) {
-    if (AudioSource* s = source.get()) s->Stop();
-}
+using Look = MotherFace::Look;
+using care::clearHint;
+using care::enableAnimator;
+using care::localPositionOf;
+using care::putAway;
+using care::setOn;
+using care::showHint;
+using care::stop;
+using care::toolHeld;
+using care::toolLetGo;
 
 /// The blood-pressure monitor's readings, one every kReadingTime s; the last one stays.
 constexpr std::array<int, 9> kReadings{40, 80, 60, 35, 61, 50, 80, 84, 90};
@@ -149,28 +142,6 @@ void ClinicSceneManager::operations(Operations<ClinicSceneManager>& o) {
 
 // ---------------------------------------------------------------- shared rules
 
-void ClinicSceneManager::setFace(const std::shared_ptr<Sprite>& face, const std::shared_ptr<Sprite>& lips) {
-    if (auto* r = componentOf<SpriteRenderer>(FaceExpressionObj)) r->sprite = face;
-    if (auto* r = componentOf<SpriteRenderer>(LipsExpressionObj)) r->sprite = lips;
-}
-
-bool ClinicSceneManager::faceIsNormal() const {
-    auto* r = componentOf<SpriteRenderer>(FaceExpressionObj);
-    return r && r->sprite == NormalFace;
-}
-
-void ClinicSceneManager::setHint(const std::shared_ptr<Sprite>& picture) {
-    if (auto* r = componentOf<SpriteRenderer>(Tutorial)) r->sprite = picture;
-}
-
-void ClinicSceneManager::putAway(const Ref<GameObject>& tool, glm::vec3 home) {
-    GameObject* o = tool.get();
-    if (!o) return;
-    o->setActive(false);
-    if (auto* box = o->getComponent<BoxCollider2D>()) box->setEnabled(false);
-    o->transform().setLocalPosition(home);
-}
-
 void ClinicSceneManager::advanceQueue() {
     if (MoveClinicItems* queue = MoveClinicItems::instance.get()) {
         queue->MoveItems();
@@ -182,14 +153,7 @@ void ClinicSceneManager::advanceQueue() {
                "\": no MoveClinicItems in the scene, so no next tool becomes usable; add the tool queue to the room");
 }
 
-SoundManager* ClinicSceneManager::sound() {
-    SoundManager* s = SoundManager::instance.get();
-    if (!s && !reportedNoSound_) {
-        reportedNoSound_ = true;
-        Log::write("ClinicSceneManager on \"" + name() + "\": no SoundManager in the scene, so the room plays silent");
-    }
-    return s;
-}
+SoundManager* ClinicSceneManager::sound() { return care::soundHub(*this, reportedNoSound_); }
 
 // ---------------------------------------------------------------- first frame
 
@@ -203,7 +167,7 @@ void ClinicSceneManager::Start() {
 
 Routine ClinicSceneManager::MakeNormalFace(float timer) {
     co_await seconds(timer);
-    setFace(NormalFace, NormalLips);
+    mother().show(Look::Normal);
 }
 
 // ---------------------------------------------------------------- chair
@@ -221,20 +185,18 @@ Routine ClinicSceneManager::MakeChairVibrateOff() {
 // ---------------------------------------------------------------- oxygen mask
 
 void ClinicSceneManager::OxygenMaskMouseDown() {
-    setOn(TutorialGlowInMouth, true);
-    setHint(OxygenMaskTutorial);
+    toolHeld(TutorialGlowInMouth, Tutorial, OxygenMaskTutorial);
 }
 
 void ClinicSceneManager::OxygenMaskMouseUp() {
-    setOn(TutorialGlowInMouth, false);
-    clearHint();
+    toolLetGo(TutorialGlowInMouth, Tutorial);
 }
 
 void ClinicSceneManager::OxygenMaskTriggerEnter(GameObject* coll) {
     if (!coll || !coll->compareTag("FaceCollider")) return;
     canPlayLough = false;
     setOn(TutorialGlowInMouth, false);
-    clearHint();
+    clearHint(Tutorial);
     startRoutine(MakeOxygenMaskActive());
 }
 
@@ -247,10 +209,7 @@ Routine ClinicSceneManager::MakeOxygenMaskActive() {
     setOn(OxygenMaskInMouth, false);
     setOn(OxygenMaskInCylinder, true);
     co_await seconds(0.75f);
-    if (faceIsNormal()) {
-        setFace(NormalSmileyFace, NormalSmileyLips);
-        startRoutine(MakeNormalFace(0.75f));
-    }
+    if (mother().showFromNormal(Look::NormalSmiley)) startRoutine(MakeNormalFace(0.75f));
     canPlayLough = true;
     advanceQueue();
 }
@@ -258,19 +217,17 @@ Routine ClinicSceneManager::MakeOxygenMaskActive() {
 // ---------------------------------------------------------------- blood pressure
 
 void ClinicSceneManager::BPCheckMouseDown() {
-    setOn(TutorialGlowInHand, true);
-    setHint(BPCheckTutorial);
+    toolHeld(TutorialGlowInHand, Tutorial, BPCheckTutorial);
 }
 
 void ClinicSceneManager::BPCheckMouseUp() {
-    setOn(TutorialGlowInHand, false);
-    clearHint();
+    toolLetGo(TutorialGlowInHand, Tutorial);
 }
 
 void ClinicSceneManager::BPCheckTriggerEnter(GameObject* coll) {
     if (!coll || !coll->compareTag("HandCollider")) return;
     setOn(TutorialGlowInHand, false);
-    clearHint();
+    clearHint(Tutorial);
     startRoutine(MakeBPCheck());
 }
 
@@ -284,34 +241,29 @@ Routine ClinicSceneManager::MakeBPCheck() {
     setOn(BPCheckerInTable, true);
     setOn(BPCheckSystem, false);
     co_await seconds(0.75f);
-    if (faceIsNormal()) {
-        setFace(NormalSmileyFace, NormalSmileyLips);
-        startRoutine(MakeNormalFace(0.75f));
-    }
+    if (mother().showFromNormal(Look::NormalSmiley)) startRoutine(MakeNormalFace(0.75f));
     advanceQueue();
 }
 
 Routine ClinicSceneManager::ShowBPIndicator() {
-    if (faceIsNormal()) setFace(OddFace, OddLips);
+    mother().showFromNormal(Look::Odd);
     if (SoundManager* s = sound()) s->PlayTubeSound();
     for (int reading : kReadings) {
         if (TextMesh* t = BPText.get()) t->text = std::to_string(reading);
         co_await seconds(kReadingTime);
     }
     if (SoundManager* s = sound()) stop(s->TubeSound);
-    setFace(NormalFace, NormalLips);
+    mother().show(Look::Normal);
 }
 
 // ---------------------------------------------------------------- medicine
 
 void ClinicSceneManager::MedicinePillMouseDown() {
-    setOn(TutorialGlowInMouth, true);
-    setHint(MedicinePillTutorial);
+    toolHeld(TutorialGlowInMouth, Tutorial, MedicinePillTutorial);
 }
 
 void ClinicSceneManager::MedicinePillMouseUp() {
-    setOn(TutorialGlowInMouth, false);
-    clearHint();
+    toolLetGo(TutorialGlowInMouth, Tutorial);
 }
 
 void ClinicSceneManager::MedicinePillTriggerEnter(GameObject* coll) {
@@ -323,14 +275,14 @@ void ClinicSceneManager::MedicinePillTriggerEnter(GameObject* coll) {
     startRoutine(MakeMedicinePillEat());
     Log::write("OutSideMedicinePill");
     // Swallowed silently unless the face is normal.
-    if (faceIsNormal()) {
+    if (mother().isNormal()) {
         if (SoundManager* s = sound()) s->PlayMedicinePillSound();
         Log::write("InsideMedicinePill");
-        setFace(OddFace, OddLips);
+        mother().show(Look::Odd);
         startRoutine(MakeNormalFace(0.75f));
         Log::write("qwqwInsideMedicinePill");
     }
-    clearHint();
+    clearHint(Tutorial);
 }
 
 Routine ClinicSceneManager::MakeMedicinePillEat() {
@@ -342,24 +294,22 @@ Routine ClinicSceneManager::MakeMedicinePillEat() {
 // ---------------------------------------------------------------- stethoscope
 
 void ClinicSceneManager::StethoScopeMouseDown() {
-    setOn(TutorialGlowInBelly, true);
-    setHint(StethoTutorial);
+    toolHeld(TutorialGlowInBelly, Tutorial, StethoTutorial);
 }
 
 void ClinicSceneManager::StethoScopeMouseUp() {
-    setOn(TutorialGlowInBelly, false);
-    clearHint();
+    toolLetGo(TutorialGlowInBelly, Tutorial);
 }
 
 void ClinicSceneManager::StethoScopeTriggerEnter(GameObject* coll) {
     if (!coll || !coll->compareTag("BellyCollider")) return;
     setOn(TutorialGlowInBelly, false);
     startRoutine(MakeStethoHeartCheckupOn());
-    clearHint();
+    clearHint(Tutorial);
 }
 
 Routine ClinicSceneManager::MakeStethoHeartCheckupOn() {
-    if (faceIsNormal()) setFace(BigSmileyFace, BigSmileyLips);
+    mother().showFromNormal(Look::BigSmiley);
     putAway(StethoInTable, StethoTableInitPos);
     setOn(StethoCheckUpSystem, true);
     if (SoundManager* s = sound()) s->PlayHeartBeatSound();
@@ -367,28 +317,27 @@ Routine ClinicSceneManager::MakeStethoHeartCheckupOn() {
     if (SoundManager* s = sound()) stop(s->HeartBeatSound);
     setOn(StethoInTable, true);
     setOn(StethoCheckUpSystem, false);
-    setFace(NormalFace, NormalLips);
+    mother().show(Look::Normal);
     advanceQueue();
 }
 
 // ---------------------------------------------------------------- gel and belly
 
 void ClinicSceneManager::TubeGelMouseDown() {
-    setOn(TutorialGlowInBelly, true);
-    setHint(TubeGelTutorial);
+    toolHeld(TutorialGlowInBelly, Tutorial, TubeGelTutorial);
 }
 
 void ClinicSceneManager::TubeGelMouseUp() {
     setOn(TutorialGlowInBelly, false);
     setOn(HandIconGelRub, true);
-    clearHint();
+    clearHint(Tutorial);
 }
 
 void ClinicSceneManager::TubeGelTriggerEnter(GameObject* coll) {
     if (!coll || !coll->compareTag("BellyCollider")) return;
     startRoutine(MakeGelTubeActive());
-    if (faceIsNormal()) setFace(DrinkFace, DrinkLips);  // until another sequence changes it
-    clearHint();
+    mother().showFromNormal(Look::Drink);  // until another sequence changes it
+    clearHint(Tutorial);
 }
 
 Routine ClinicSceneManager::MakeGelTubeActive() {
@@ -400,9 +349,9 @@ Routine ClinicSceneManager::MakeGelTubeActive() {
 }
 
 void ClinicSceneManager::BellyColliderForFaceExpressionMouseDown() {
-    if (!faceIsNormal() || !canPlayLough) return;
+    if (!mother().isNormal() || !canPlayLough) return;
     if (SoundManager* s = sound()) s->PlayBellySound();
-    setFace(BigSmileyFace, BigSmileyLips);
+    mother().show(Look::BigSmiley);
     startRoutine(MakeNormalFace(1.75f));
 }
 
@@ -421,24 +370,23 @@ void ClinicSceneManager::BellyColliderForFaceExpressionMouseDrag() {
 void ClinicSceneManager::UltraSonoMouseDown() {
     setOn(TutorialGlowInBelly, true);
     setOn(HandIconGelRub, false);
-    setFace(NormalFace, NormalLips);
-    setHint(UltraSonotutorial);
+    mother().show(Look::Normal);
+    showHint(Tutorial, UltraSonotutorial);
 }
 
 void ClinicSceneManager::UltraSonoMouseUp() {
-    setOn(TutorialGlowInBelly, false);
-    clearHint();
+    toolLetGo(TutorialGlowInBelly, Tutorial);
 }
 
 void ClinicSceneManager::UltraSonoTriggerEnter(GameObject* coll) {
     if (!coll || !coll->compareTag("BellyCollider")) return;
     startRoutine(MakeUltraSonoSystemOn());  // each entry starts its own sequence
-    clearHint();
+    clearHint(Tutorial);
 }
 
 Routine ClinicSceneManager::MakeUltraSonoSystemOn() {
     setOn(TutorialGlowInBelly, false);
-    if (faceIsNormal()) setFace(OddFace, OddLips);
+    mother().showFromNormal(Look::Odd);
     setOn(GelInsideTube, false);
     setOn(UltraSonoSmallWire, false);
     setOn(UltraSonoLongWire, true);
@@ -449,7 +397,7 @@ Routine ClinicSceneManager::MakeUltraSonoSystemOn() {
     if (SoundManager* s = sound()) s->PlayUltraSonoSound();
     co_await seconds(4.5f);
     if (SoundManager* s = sound()) stop(s->UltraSonoSound);
-    setFace(NormalSmileyFace, NormalSmileyLips);
+    mother().show(Look::NormalSmiley);
     if (GameObject* wire = UltraSonoSmallWire.get())
         if (Transform* parent = wire->transform().parent()) parent->gameObject().setActive(false);
     setOn(CongratsBabyPanel, true);

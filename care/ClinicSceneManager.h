@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "care/MotherFace.h"
 #include "engine/core/Component.h"
 #include "engine/core/Operations.h"
 
@@ -104,13 +105,7 @@ class ClinicSceneManager : public Behaviour {
     Routine MakeUltraSonoSystemOn();
 
 private:
-    /// Face X: the face sprite and its matching lips.
-    void setFace(const std::shared_ptr<Sprite>& face, const std::shared_ptr<Sprite>& lips);
-    bool faceIsNormal() const;
-    void setHint(const std::shared_ptr<Sprite>& picture);
-    void clearHint() { setHint(nullptr); }
-    /// Hides a used tool, stops it from being picked up and puts it back at its home position.
-    void putAway(const Ref<GameObject>& tool, glm::vec3 home);
+    MotherFace mother() const { return MotherFace::of(*this); }
     /// Hands usability to the next tool of the queue (logged once when the room has no queue).
     void advanceQueue();
     /// The room's sound hub, or nullptr (logged once).

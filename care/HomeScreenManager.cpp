@@ -7,6 +7,7 @@
 
 #include "audio/SoundManager.h"
 #include "care/CareLevel.h"
+#include "care/CareRoom.h"
 #include "care/ToolButton.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -28,33 +29,21 @@ OVALUNE_REGISTER_COMPONENT(HomeScreenManager)
 namespace {
 
 using Thing = GamePlay::_2DLevelThings;
+using Look = MotherFace::Look;
+using care::clearHint;
+using care::componentOf;
+using care::enableAnimator;
+using care::enableBox;
+using care::localPositionOf;
+using care::setLocalPosition;
+using care::putHome;
+using care::setOn;
+using care::toolHeld;
+using care::toolLetGo;
+using care::stop;
 
-void setOn(const Ref<GameObject>& g, bool on) {
-    if (GameObject* o = g.get()) o->setActive(on);
-}
-template <class T>
-T* componentOf(const Ref<GameObject>& g) {
-    GameObject* o = g.get();
-    return o ? o->getComponent<T>() : nullptr;
-}
-void enableAnimator(const Ref<GameObject>& g, bool on) {
-    if (Animator* a = componentOf<Animator>(g)) a->setEnabled(on);
-}
-void enableBox(const Ref<GameObject>& g, bool on) {
-    if (BoxCollider2D* b = componentOf<BoxCollider2D>(g)) b->setEnabled(on);
-}
-glm::vec3 localPositionOf(const Ref<GameObject>& g) {
-    GameObject* o = g.get();
-    return o ? o->transform().localPosition() : glm::vec3(0.0f);
-}
-void setLocalPosition(const Ref<GameObject>& g, glm::vec3 p) {
-    if (GameObject* o = g.get()) o->transform().setLocalPosition(p);
-}
 void scaleBy(const Ref<GameObject>& g, float factor) {
     if (GameObject* o = g.get()) o->transform().setLocalScale(o->transform().localScale() * factor);
-}
-void stop(const Ref<AudioSource>& source) {
-    if (AudioSource* s = source.get()) s->Stop();
 }
 
 }  // namespace
@@ -180,32 +169,11 @@ void HomeScreenManager::operations(Operations<HomeScreenManager>& o) {
 
 // ---------------------------------------------------------------- shared rules
 
-void HomeScreenManager::setFace(const std::shared_ptr<Sprite>& face, const std::shared_ptr<Sprite>& lips) {
-    if (auto* r = componentOf<SpriteRenderer>(FaceExpressionObj)) r->sprite = face;
-    if (auto* r = componentOf<SpriteRenderer>(LipsExpressionObj)) r->sprite = lips;
-}
-
-bool HomeScreenManager::faceIsNormal() const {
-    auto* r = componentOf<SpriteRenderer>(FaceExpressionObj);
-    return r && r->sprite == NormalFace;
-}
-
-void HomeScreenManager::setHint(const std::shared_ptr<Sprite>& picture) {
-    if (auto* r = componentOf<SpriteRenderer>(Tutorial)) r->sprite = picture;
-}
-
 bool HomeScreenManager::levelIs(GamePlay::_2DLevelThings thing) const { return care::currentThing(*this) == thing; }
 
 void HomeScreenManager::levelUp(float delay) { care::startLevelUp(*this, delay); }
 
-SoundManager* HomeScreenManager::sound() {
-    SoundManager* s = SoundManager::instance.get();
-    if (!s && !reportedNoSound_) {
-        reportedNoSound_ = true;
-        Log::write("HomeScreenManager on \"" + name() + "\": no SoundManager in the scene, so the room plays silent");
-    }
-    return s;
-}
+SoundManager* HomeScreenManager::sound() { return care::soundHub(*this, reportedNoSound_); }
 
 // ---------------------------------------------------------------- first frame
 
@@ -232,19 +200,17 @@ Routine HomeScreenManager::OpenRoom() {
 Routine HomeScreenManager::MakeNormalFace(float timer) {
     setOn(ClosedEye, false);
     co_await seconds(timer);
-    setFace(NormalFace, NormalLips);
+    mother().show(Look::Normal);
 }
 
 // ---------------------------------------------------------------- snacks and medicine
 
 void HomeScreenManager::CakePastryMouseDown() {
-    setOn(TutorialGlowInMouth, true);
-    setHint(CakePastryTutorial);
+    toolHeld(TutorialGlowInMouth, Tutorial, CakePastryTutorial);
 }
 
 void HomeScreenManager::CakePastryMouseUp() {
-    setOn(TutorialGlowInMouth, false);
-    clearHint();
+    toolLetGo(TutorialGlowInMouth, Tutorial);
 }
 
 void HomeScreenManager::CakePastryTriggerEnter(GameObject* coll) {
@@ -252,31 +218,27 @@ void HomeScreenManager::CakePastryTriggerEnter(GameObject* coll) {
     setOn(TutorialGlowInMouth, false);
     startRoutine(MakeCakePastryEat());
     // Only a cake eaten from the normal face counts.
-    if (faceIsNormal()) {
-        setFace(NormalSmileyFace, NormalSmileyLips);
+    if (mother().showFromNormal(Look::NormalSmiley)) {
         startRoutine(MakeNormalFace(0.75f));
         ++HandIconOnBasketEnablerCount;
         if (HandIconOnBasketEnablerCount >= 3 && levelIs(Thing::Cake_Pastry)) levelUp(0);
     }
-    clearHint();
+    clearHint(Tutorial);
 }
 
 Routine HomeScreenManager::MakeCakePastryEat() {
-    setOn(CakePastryOnTable, false);
-    setLocalPosition(CakePastryOnTable, CakePastryInitPos);
+    putHome(CakePastryOnTable, CakePastryInitPos);
     co_await seconds(0.75f);
     if (SoundManager* s = sound()) s->PlayDeliciousVoiceSound();
     setOn(CakePastryOnTable, true);
 }
 
 void HomeScreenManager::MedicinePillMouseDown() {
-    setOn(TutorialGlowInMouth, true);
-    setHint(MedicinePillTutorial);
+    toolHeld(TutorialGlowInMouth, Tutorial, MedicinePillTutorial);
 }
 
 void HomeScreenManager::MedicinePillMouseUp() {
-    setOn(TutorialGlowInMouth, false);
-    clearHint();
+    toolLetGo(TutorialGlowInMouth, Tutorial);
 }
 
 void HomeScreenManager::MedicinePillTriggerEnter(GameObject* coll) {
@@ -287,19 +249,15 @@ void HomeScreenManager::MedicinePillTriggerEnter(GameObject* coll) {
     if (SoundManager* s = sound()) s->PlayMedicinePillSound();
     setOn(TutorialGlowInMouth, false);
     startRoutine(MakeMedicinePillEat());
-    if (faceIsNormal()) {
-        setFace(OddFace, OddLips);
-        startRoutine(MakeNormalFace(0.75f));
-    }
+    if (mother().showFromNormal(Look::Odd)) startRoutine(MakeNormalFace(0.75f));
     // A pill counts whatever the face shows.
     ++HandIconOnBasketEnablerCount;
     if (HandIconOnBasketEnablerCount >= 3 && levelIs(Thing::Cake_Pastry)) levelUp(0);
-    clearHint();
+    clearHint(Tutorial);
 }
 
 Routine HomeScreenManager::MakeMedicinePillEat() {
-    setOn(MedicinePill, false);
-    setLocalPosition(MedicinePill, MedicinePillInitPos);
+    putHome(MedicinePill, MedicinePillInitPos);
     co_await seconds(0.75f);
     setOn(MedicinePill, true);
 }
@@ -327,13 +285,11 @@ void HomeScreenManager::FruitBasketMouseDown() {
 }
 
 void HomeScreenManager::FruitMouseDown() {
-    setOn(TutorialGlowInJuiceMachine, true);
-    setHint(FruitInBasketTutorial);
+    toolHeld(TutorialGlowInJuiceMachine, Tutorial, FruitInBasketTutorial);
 }
 
 void HomeScreenManager::FruitMouseUp() {
-    setOn(TutorialGlowInJuiceMachine, false);
-    clearHint();
+    toolLetGo(TutorialGlowInJuiceMachine, Tutorial);
 }
 
 void HomeScreenManager::FruitTriggerEnter(GameObject* coll) {
@@ -351,7 +307,7 @@ void HomeScreenManager::FruitTriggerEnter(GameObject* coll) {
         setOn(TutorialGlowInJuiceMachine, false);
         startRoutine(MakeJuiceInMachine(coll));
     }
-    clearHint();
+    clearHint(Tutorial);
 }
 
 Routine HomeScreenManager::MakeJuiceInMachine(GameObject* Mixture) {
@@ -451,7 +407,7 @@ void HomeScreenManager::JuiceGlassTriggerEnter(GameObject* coll) {
 Routine HomeScreenManager::DrinkJuice() {
     co_await seconds(0.05f);
     Log::write("Drinks");
-    setFace(DrinkFace, DrinkLips);
+    mother().show(Look::Drink);
     enableAnimator(Lips, true);
     if (SoundManager* s = sound()) s->PlayJuiceDrinkSound();
     setOn(GlassDrink, true);
@@ -465,15 +421,12 @@ Routine HomeScreenManager::DrinkJuice() {
     setOn(NeedCheckUpPanel, true);
     setOn(KitchenStaffs, false);
     if (SoundManager* s = sound()) stop(s->JuiceDrinkSound);
-    setFace(NormalSmileyFace, NormalSmileyLips);  // it stays so
+    mother().show(Look::NormalSmiley);  // it stays so
 }
 
 void HomeScreenManager::AppleInHandMouseDown() {
     startRoutine(MakeAppleDisappear());
-    if (faceIsNormal()) {
-        setFace(DrinkFace, DrinkLips);
-        startRoutine(MakeNormalFace(0.75f));
-    }
+    if (mother().showFromNormal(Look::Drink)) startRoutine(MakeNormalFace(0.75f));
 }
 
 Routine HomeScreenManager::MakeAppleDisappear() {
@@ -488,26 +441,24 @@ Routine HomeScreenManager::MakeAppleDisappear() {
 // ---------------------------------------------------------------- music player and belly
 
 void HomeScreenManager::HeadPhoneMouseDown() {
-    setOn(TutorialGlowInBelly, true);
-    setHint(HeadPhoneTutorial);
+    toolHeld(TutorialGlowInBelly, Tutorial, HeadPhoneTutorial);
 }
 
 void HomeScreenManager::HeadPhoneMouseUp() {
-    setOn(TutorialGlowInBelly, false);
-    clearHint();
+    toolLetGo(TutorialGlowInBelly, Tutorial);
 }
 
 void HomeScreenManager::HeadPhoneTriggerEnter(GameObject* coll) {
     if (!coll || !coll->compareTag("BellyCollider")) return;
     setOn(TutorialGlowInBelly, false);
     startRoutine(MakeiPodSystemOn());
-    clearHint();
+    clearHint(Tutorial);
 }
 
 Routine HomeScreenManager::MakeiPodSystemOn() {
     SoundManager* s = sound();
     if (s) stop(s->BackGroundMusic);
-    setFace(NormalSmileyFace, NormalSmileyLips);
+    mother().show(Look::NormalSmiley);
     if (Animator* a = componentOf<Animator>(iPodSystemPanel)) a->setBool("SwitchOff", false);
     setOn(HeadPhoneOnTable, false);
     setOn(iPodOnTable, false);
@@ -523,7 +474,7 @@ Routine HomeScreenManager::MakeiPodSystemOn() {
 
 Routine HomeScreenManager::MakeiPodSystemOff() {
     if (SoundManager* s = sound()) s->PlayBackgroundMusic();
-    setFace(NormalFace, NormalLips);
+    mother().show(Look::Normal);
     if (Animator* a = componentOf<Animator>(iPodSystemPanel)) a->setBool("SwitchOff", true);
     setOn(HeadPhoneOnBelly, false);
     if (SoundManager* s = sound()) stop(s->RhymesSound);
@@ -581,9 +532,9 @@ void HomeScreenManager::iPodStopMouseDown() {
 }
 
 void HomeScreenManager::BellyColliderForFaceExpressionMouseDown() {
-    if (!faceIsNormal()) return;
+    if (!mother().isNormal()) return;
     if (SoundManager* s = sound()) s->PlayBellySound();
-    setFace(BigSmileyFace, BigSmileyLips);
+    mother().show(Look::BigSmiley);
     startRoutine(MakeNormalFace(1.75f));
 }
 

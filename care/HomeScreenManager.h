@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "care/MotherFace.h"
 #include "engine/core/Component.h"
 #include "engine/core/Operations.h"
 #include "level/GamePlay.h"
@@ -122,11 +123,7 @@ class HomeScreenManager : public Behaviour {
     Routine MakeiPodSystemOff();
 
 private:
-    /// Face X: the face sprite and its matching lips.
-    void setFace(const std::shared_ptr<Sprite>& face, const std::shared_ptr<Sprite>& lips);
-    bool faceIsNormal() const;
-    void setHint(const std::shared_ptr<Sprite>& picture);
-    void clearHint() { setHint(nullptr); }
+    MotherFace mother() const { return MotherFace::of(*this); }
     /// True when the room plays a level of `thing`.
     bool levelIs(GamePlay::_2DLevelThings thing) const;
     void levelUp(float delay);
