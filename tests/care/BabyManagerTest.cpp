@@ -4,39 +4,22 @@
 // care actions, and rooms with missing sounds or badly shaped tears.
 #include "care/BabyManager.h"
 
-#include <algorithm>
 #include <functional>
 
-#include "audio/SoundManager.h"
-#include "care/RoomLevel.h"
+#include "care/CareRoomKit.h"
 #include "care/ToolButton.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Transform.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
-#include "support/EngineHarness.h"
 
 namespace ovalune {
 namespace {
 
-using Thing = GamePlay::_2DLevelThings;
 using Condition = BabyManager::BabyCondition;
+using test::clip;
+using test::picture;
 
-std::shared_ptr<Sprite> picture(const std::string& name) {
-    auto s = std::make_shared<Sprite>();
-    s->setName(name);
-    return s;
-}
-
-std::shared_ptr<AudioClip> clip(const std::string& name) {
-    return AudioClip::create(name, std::vector<float>(30000, 0.25f), 1000);  // 30 s
-}
-
-class BabyManagerTest : public test::EngineHarness {
+class BabyManagerTest : public test::CareRoomKit {
 protected:
-    enum class Host { RoomScene, GameScene };
-    Host host = Host::RoomScene;
+    BabyManagerTest() : CareRoomKit("Baby") {}
+
     Thing thing = Thing::Face_Tissue_Baby;
     bool withSound = true;
     /// A child of the crying face: a tear carries an EyeWater tool button.
@@ -48,70 +31,31 @@ protected:
     std::vector<Child> faceChildren = {{"LeftTear"}, {"RightTear"}};
 
     BabyManager* baby = nullptr;
-    GameObject* manager = nullptr;
-    SoundManager* hub = nullptr;
-    RoomLevel* roomLevel = nullptr;
-    GameObject* pnlLevelUp = nullptr;
 
     GameObject *cryingFace = nullptr, *wetNappy = nullptr, *cryOnly = nullptr, *closedEye = nullptr;
     GameObject *normalFace = nullptr, *drinkFace = nullptr, *nappyEffect = nullptr, *happy = nullptr;
     GameObject *powderEffect = nullptr, *nappyIcon = nullptr, *mouthPieceIcon = nullptr, *mouthPieceMark = nullptr;
     GameObject *bottleIcon = nullptr, *powderIcon = nullptr, *glowNappy = nullptr, *glowMouth = nullptr;
     GameObject *pacifierOnMouth = nullptr, *bottleOnMouth = nullptr, *toy = nullptr, *toyInHand = nullptr;
-    GameObject *tutorial = nullptr, *mouth = nullptr, *nappyArea = nullptr, *tissue = nullptr, *elsewhere = nullptr;
+    GameObject *mouth = nullptr, *nappyArea = nullptr, *tissue = nullptr, *elsewhere = nullptr;
     std::vector<GameObject*> tears;
 
     const glm::vec3 nappyHome{-3, -2, 0}, pacifierHome{3, -2, 0}, bottleHome{4, 1, 0};
 
-    GameObject& make(const char* name, bool on = true, GameObject* parent = nullptr) {
-        GameObject& g = GameObject::create(name);
-        if (parent) g.transform().setParent(&parent->transform(), false);
-        g.setActive(on);
-        return g;
-    }
-    AudioSource& source(GameObject& hubObject, const char* name) {
-        GameObject& child = make(name, true, &hubObject);
-        auto& s = child.addComponent<AudioSource>();
-        s.playOnAwake = false;
-        s.clip = clip(name);
-        return s;
-    }
-
-    void buildSoundHub() {
-        GameObject& g = make("SoundManager");
-        hub = &g.addComponent<SoundManager>();
-        hub->BabyCrySound = &source(g, "BabyCrySound");
-        hub->BabyLaughSound = &source(g, "BabyLaughSound");
-        hub->MilkDrinkSound = &source(g, "MilkDrinkSound");
-        hub->BabyMouthPieceSound = &source(g, "BabyMouthPieceSound");
-        hub->PowderSound = &source(g, "PowderSound");
-        hub->ButtonSound = &source(g, "ButtonSound");
-        hub->Cry = {clip("Cry")};
-        hub->Laugh = {clip("Laugh")};
-    }
-
-    void buildHost() {
-        if (host == Host::RoomScene) {
-            GameObject& g = make("RoomLevel");
-            roomLevel = &g.addComponent<RoomLevel>();
-            roomLevel->_2DlvlThing = thing;
-            roomLevel->pnlComplete = &make("pnlComplete");
-        } else {
-            SettingsStore::current().setInt("CurrentLevel", 2);
-            pnlLevelUp = &make("pnlLevelUp", false);
-            GameObject& g = make("GamePlay");
-            GamePlay& game = g.addComponent<GamePlay>();
-            game.levels.assign(3, {});
-            for (auto& l : game.levels) l.lvlType = GamePlay::LevelType::_2d;
-            game.levels[1]._2DlvlThing = thing;
-            game.pnlLevelUp = pnlLevelUp;
-        }
-    }
-
-    void buildRoom() {
+    void buildRoom() override {
         tears.clear();
-        if (withSound) buildSoundHub();
-        buildHost();
+        if (withSound) {
+            using S = SoundManager;
+            SoundManager& s = buildSoundHub({{"BabyCrySound", &S::BabyCrySound},
+                                             {"BabyLaughSound", &S::BabyLaughSound},
+                                             {"MilkDrinkSound", &S::MilkDrinkSound},
+                                             {"BabyMouthPieceSound", &S::BabyMouthPieceSound},
+                                             {"PowderSound", &S::PowderSound},
+                                             {"ButtonSound", &S::ButtonSound}});
+            s.Cry = {clip("Cry")};
+            s.Laugh = {clip("Laugh")};
+        }
+        buildHost(thing);
         manager = &make("BabyManager");
         BabyManager& b = manager->addComponent<BabyManager>();
         baby = &b;
@@ -154,14 +98,10 @@ protected:
         toyInHand->addComponent<SpriteRenderer>();
         tutorial = &make("Tutorial");
         tutorial->addComponent<SpriteRenderer>();
-        mouth = &make("Mouth");
-        mouth->setTag("FaceCollider");
-        nappyArea = &make("NappyArea");
-        nappyArea->setTag("NappyCollider");
-        tissue = &make("Tissue");
-        tissue->setTag("TissueSingle");
-        elsewhere = &make("Cot");
-        elsewhere->setTag("Untagged");
+        mouth = &area("Mouth", "FaceCollider");
+        nappyArea = &area("NappyArea", "NappyCollider");
+        tissue = &area("Tissue", "TissueSingle");
+        elsewhere = &area("Cot", "Untagged");
 
         b.CryingFace = cryingFace;
         b.WetNappy = wetNappy;
@@ -191,34 +131,12 @@ protected:
         b.PowderTutorial = picture("PowderHint");
     }
 
-    void open() {
-        loadBuilt("Baby", [this] { buildRoom(); });
-    }
-    /// A fresh engine and room for one case of a table.
-    void reopen() {
-        start();
-        open();
-    }
-
-    void send(const char* message) { manager->broadcastMessage(message); }
-    void send(const char* message, GameObject* other) { manager->broadcastMessage(message, Ref<Object>(other)); }
-
-    Json field(const char* name) {
-        Json out;
-        WriteContext w;
-        JsonFieldWriter fw(out, w);
-        baby->fields(fw);
-        return out.at(name);
-    }
+    Json field(const char* name) { return fieldOf(*baby, name); }
     /// The condition's member name as the field visitor shows it.
     std::string condition() { return field("babyCondition").get<std::string>(); }
     static std::string named(Condition c) { return enumName(c); }
     float alpha(std::size_t i) const { return tears[i]->getComponent<SpriteRenderer>()->color.a; }
     void setAlpha(std::size_t i, float a) { tears[i]->getComponent<SpriteRenderer>()->color = Color{0.5f, 0.5f, 1, a}; }
-    const Sprite* hintShown() const { return tutorial->getComponent<SpriteRenderer>()->sprite.get(); }
-    const Sprite* shownOn(GameObject* g) const { return g->getComponent<SpriteRenderer>()->sprite.get(); }
-    bool playing(const Ref<AudioSource>& s) const { return s->isPlaying(); }
-    bool complete() const { return host == Host::GameScene ? pnlLevelUp->activeSelf() : roomLevel->completed; }
     /// The game scene's level-up shows its panel 3.5 s after it starts; the room's at once.
     double completionDelay() const { return host == Host::GameScene ? 3.6 : 0.05; }
 
@@ -226,8 +144,7 @@ protected:
     void wipe(std::size_t i, double seconds) {
         const int n = static_cast<int>(seconds / kDt + 0.5);
         for (int k = 0; k < n; ++k) {
-            SettingsStore::current().setString("CurrentTriggerToolName", tears[i]->name());
-            send("EyeWaterTriggerStay", tissue);
+            sendFrom(tears[i]->name(), "EyeWaterTriggerStay", tissue);
             frames(1);
         }
     }
@@ -571,16 +488,14 @@ TEST_F(BabyManagerTest, ToyMakesTheBabyLaughOnlyWhileNoCryPlays) {
 }
 
 TEST_F(BabyManagerTest, BackButtonStopsTheCryAndLeadsToBuildIndexOne) {
-    engine().setBuildList({"Startup", "RoomSelection"});
-    for (const char* n : {"Startup", "RoomSelection"}) engine().addSceneBuilder(n, [] {});
+    buildList({"Startup", "RoomSelection"});
     open();
     send("TissueMouseDown");
     ASSERT_TRUE(playing(hub->BabyCrySound));
     send("BackButtonMouseDown");
     EXPECT_FALSE(playing(hub->BabyCrySound));
     EXPECT_TRUE(playing(hub->ButtonSound));
-    for (int i = 0; i < 30 && SceneManager::activeSceneName() == "Baby"; ++i) frames(1);
-    EXPECT_EQ(SceneManager::activeSceneName(), "RoomSelection");
+    EXPECT_EQ(sceneAfterLeaving(), "RoomSelection");
 }
 
 TEST_F(BabyManagerTest, EachLevelKindCompletesOnTheEndOfItsOwnSequenceOnly) {
@@ -670,7 +585,7 @@ TEST_F(BabyManagerTest, RoomWithoutASoundHubSaysSoOnceAndStillCares) {
     runFor(1.8);
     EXPECT_TRUE(roomLevel->completed);
     const std::string line = "BabyManager on \"BabyManager\": no SoundManager in the scene, so the baby room plays silent";
-    EXPECT_EQ(std::count(logLines().begin(), logLines().end(), line), 1);
+    EXPECT_EQ(logCount(line), 1);
 }
 
 TEST_F(BabyManagerTest, BadlyShapedTearsAreLoggedOnceEachAndTheRoomStillWorks) {
@@ -700,7 +615,7 @@ TEST_F(BabyManagerTest, BadlyShapedTearsAreLoggedOnceEachAndTheRoomStillWorks) {
         Log::clear();
         faceChildren = c.children;
         open();
-        EXPECT_EQ(std::count(logLines().begin(), logLines().end(), c.line), 1);
+        EXPECT_EQ(logCount(c.line), 1);
         send("TissueMouseDown");
         EXPECT_EQ(condition(), named(Condition::Crying));
         for (std::size_t i : c.wiped) wipe(i, 2.1);
@@ -714,15 +629,14 @@ TEST_F(BabyManagerTest, WipeUnderANameNoActiveObjectCarriesIsSkippedWithOneLogLi
     open();
     send("TissueMouseDown");
     for (int i = 0; i < 5; ++i) {
-        SettingsStore::current().setString("CurrentTriggerToolName", "Ghost");
-        send("EyeWaterTriggerStay", tissue);
+        sendFrom("Ghost", "EyeWaterTriggerStay", tissue);
         frames(1);
     }
     EXPECT_FLOAT_EQ(alpha(0), 1.0f);
     EXPECT_FLOAT_EQ(alpha(1), 1.0f);
     const std::string line = "BabyManager: no active object is named \"Ghost\", so no tear is wiped; give each tear "
                              "a name no other active object has";
-    EXPECT_EQ(std::count(logLines().begin(), logLines().end(), line), 1);
+    EXPECT_EQ(logCount(line), 1);
     wipe(0, 0.5);
     EXPECT_LT(alpha(0), 1.0f) << "the right name wipes again";
 }

@@ -4,96 +4,60 @@
 // button, and a room without its queue or its sound hub.
 #include "care/ClinicSceneManager.h"
 
-#include <algorithm>
-
-#include "audio/SoundManager.h"
+#include "care/CareRoomKit.h"
 #include "care/MoveClinicItems.h"
-#include "care/RoomLevel.h"
 #include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
-#include "support/EngineHarness.h"
 
 namespace ovalune {
 namespace {
 
-std::shared_ptr<Sprite> picture(const std::string& name) {
-    auto s = std::make_shared<Sprite>();
-    s->setName(name);
-    return s;
-}
+using test::clip;
+using test::picture;
 
-std::shared_ptr<AudioClip> clip(const std::string& name) {
-    return AudioClip::create(name, std::vector<float>(30000, 0.25f), 1000);  // 30 s
-}
-
-class ClinicSceneManagerTest : public test::EngineHarness {
+class ClinicSceneManagerTest : public test::CareRoomKit {
 protected:
+    ClinicSceneManagerTest() : CareRoomKit("Clinic") {}
+
     bool withQueue = true, withSound = true;
 
     ClinicSceneManager* clinic = nullptr;
-    GameObject* manager = nullptr;
-    SoundManager* hub = nullptr;
     MoveClinicItems* queue = nullptr;
-    RoomLevel* roomLevel = nullptr;
 
     GameObject *chair = nullptr, *maskInMouth = nullptr, *maskTool = nullptr, *cuffTool = nullptr;
     GameObject *cuffSystem = nullptr, *pill = nullptr, *stethoTool = nullptr, *stethoSystem = nullptr;
     GameObject *tube = nullptr, *gel = nullptr, *probe = nullptr, *smallWire = nullptr, *longWire = nullptr;
     GameObject *monitor = nullptr, *picture_ = nullptr, *congrats = nullptr, *mom = nullptr;
     GameObject *glowMouth = nullptr, *glowBelly = nullptr, *glowHand = nullptr;
-    GameObject *face = nullptr, *lips = nullptr, *handGelRub = nullptr, *tutorial = nullptr;
+    GameObject *face = nullptr, *lips = nullptr, *handGelRub = nullptr;
     GameObject *mouth = nullptr, *arm = nullptr, *belly = nullptr, *elsewhere = nullptr;
     TextMesh* bpText = nullptr;
 
     // The row stands collapsed at x = 0, so each MoveItems hands usability over at once.
     const glm::vec3 maskHome{0, 1, 0}, cuffHome{0, 2, 0}, pillHome{0, 3, 0}, stethoHome{0, 4, 0}, tubeHome{0, 5, 0};
 
-    GameObject& make(const char* name, bool on = true, GameObject* parent = nullptr) {
-        GameObject& g = GameObject::create(name);
-        if (parent) g.transform().setParent(&parent->transform(), false);
-        g.setActive(on);
-        return g;
-    }
     GameObject& tool(const char* name, glm::vec3 home) {
         GameObject& g = make(name);
         g.transform().setLocalPosition(home);
         g.addComponent<BoxCollider2D>().setEnabled(false);  // the queue enables the front one
         return g;
     }
-    AudioSource& source(GameObject& hubObject, const char* name) {
-        GameObject& child = make(name, true, &hubObject);
-        auto& s = child.addComponent<AudioSource>();
-        s.playOnAwake = false;
-        s.clip = clip(name);
-        return s;
-    }
 
-    void buildSoundHub() {
-        GameObject& g = make("SoundManager");
-        hub = &g.addComponent<SoundManager>();
-        hub->OxygenSound = &source(g, "OxygenSound");
-        hub->TubeSound = &source(g, "TubeSound");
-        hub->MedicinePillSound = &source(g, "MedicinePillSound");
-        hub->HeartBeatSound = &source(g, "HeartBeatSound");
-        hub->UltraSonoSound = &source(g, "UltraSonoSound");
-        hub->BabyLaughSound = &source(g, "BabyLaughSound");
-        hub->TouchOnBellySound = &source(g, "TouchOnBellySound");
-        hub->ButtonSound = &source(g, "ButtonSound");
-        hub->Laugh = {clip("Giggle")};
-    }
-
-    void buildRoom() {
-        if (withSound) buildSoundHub();
-        GameObject& level = make("RoomLevel");
-        roomLevel = &level.addComponent<RoomLevel>();
-        roomLevel->_2DlvlThing = GamePlay::_2DLevelThings::Medical_Test;
-        roomLevel->pnlComplete = &make("pnlComplete");
+    void buildRoom() override {
+        if (withSound) {
+            using S = SoundManager;
+            buildSoundHub({{"OxygenSound", &S::OxygenSound},
+                           {"TubeSound", &S::TubeSound},
+                           {"MedicinePillSound", &S::MedicinePillSound},
+                           {"HeartBeatSound", &S::HeartBeatSound},
+                           {"UltraSonoSound", &S::UltraSonoSound},
+                           {"BabyLaughSound", &S::BabyLaughSound},
+                           {"TouchOnBellySound", &S::TouchOnBellySound},
+                           {"ButtonSound", &S::ButtonSound}})
+                .Laugh = {clip("Giggle")};
+        }
+        buildHost(Thing::Medical_Test);
 
         manager = &make("ClinicSceneManager");
         ClinicSceneManager& c = manager->addComponent<ClinicSceneManager>();
@@ -128,12 +92,9 @@ protected:
         handGelRub = &make("HandIconGelRub", false);
         tutorial = &make("Tutorial");
         tutorial->addComponent<SpriteRenderer>();
-        mouth = &make("Mouth", true, mom);
-        mouth->setTag("FaceCollider");
-        arm = &make("Arm", true, mom);
-        arm->setTag("HandCollider");
-        belly = &make("Belly", true, mom);
-        belly->setTag("BellyCollider");
+        mouth = &area("Mouth", "FaceCollider", mom);
+        arm = &area("Arm", "HandCollider", mom);
+        belly = &area("Belly", "BellyCollider", mom);
         elsewhere = &make("Table");
 
         if (withQueue) {
@@ -168,18 +129,7 @@ protected:
         c.TutorialGlowInHand = glowHand;
         c.FaceExpressionObj = face;
         c.LipsExpressionObj = lips;
-        c.NormalFace = picture("NormalFace");
-        c.BigSmileyFace = picture("BigSmileyFace");
-        c.DrinkFace = picture("DrinkFace");
-        c.OddFace = picture("OddFace");
-        c.NormalSmileyFace = picture("NormalSmileyFace");
-        c.NormalLips = picture("NormalLips");
-        c.BigSmileyLips = picture("BigSmileyLips");
-        c.DrinkLips = picture("DrinkLips");
-        c.OddLips = picture("OddLips");
-        c.NormalSmileyLips = picture("NormalSmileyLips");
-        face->addComponent<SpriteRenderer>().sprite = c.NormalFace;
-        lips->addComponent<SpriteRenderer>().sprite = c.NormalLips;
+        giveMotherFaces(c, *face, *lips);
         c.HandIconGelRub = handGelRub;
         c.Tutorial = tutorial;
         c.OxygenMaskTutorial = picture("MaskHint");
@@ -190,33 +140,15 @@ protected:
         c.UltraSonotutorial = picture("ProbeHint");
     }
 
-    void open() {
-        loadBuilt("Clinic", [this] { buildRoom(); });
-    }
-
-    void send(const char* message) { manager->broadcastMessage(message); }
-    void send(const char* message, GameObject* other) { manager->broadcastMessage(message, Ref<Object>(other)); }
-
-    /// A field as the field visitor shows it (private ones included).
-    Json field(const char* name) {
-        Json out;
-        WriteContext w;
-        JsonFieldWriter fw(out, w);
-        clinic->fields(fw);
-        return out.at(name);
-    }
+    Json field(const char* name) { return fieldOf(*clinic, name); }
     void showFace(const std::shared_ptr<Sprite>& s) { face->getComponent<SpriteRenderer>()->sprite = s; }
-    const Sprite* faceShown() const { return face->getComponent<SpriteRenderer>()->sprite.get(); }
-    const Sprite* lipsShown() const { return lips->getComponent<SpriteRenderer>()->sprite.get(); }
-    const Sprite* hintShown() const { return tutorial->getComponent<SpriteRenderer>()->sprite.get(); }
+    const Sprite* faceShown() const { return shownOn(face); }
+    const Sprite* lipsShown() const { return shownOn(lips); }
     bool boxOn(GameObject* g) const { return g->getComponent<BoxCollider2D>()->enabled(); }
-    bool playing(const Ref<AudioSource>& s) const { return s->isPlaying(); }
     int advanced() const { return queue->usedTools(); }
-    long logCount(const std::string& line) const { return std::count(logLines().begin(), logLines().end(), line); }
 
     void pillOnMouth(const char* triggerKey = "MedicinePillToEat") {
-        SettingsStore::current().setString("CurrentTriggerToolName", triggerKey);
-        send("MedicinePillTriggerEnter", mouth);
+        sendFrom(triggerKey, "MedicinePillTriggerEnter", mouth);
     }
 };
 
@@ -261,28 +193,14 @@ TEST_F(ClinicSceneManagerTest, FirstFrameRecordsTheToolsHomePositions) {
 
 TEST_F(ClinicSceneManagerTest, HintAndGlowFollowEachHeldTool) {
     open();
-    struct Case {
-        const char* tool;
-        GameObject* glow;
-        const Sprite* hint;
-    };
-    const Case cases[] = {
+    expectHintAndGlowFollow({
         {"OxygenMask", glowMouth, clinic->OxygenMaskTutorial.get()},
         {"BPCheck", glowHand, clinic->BPCheckTutorial.get()},
         {"MedicinePill", glowMouth, clinic->MedicinePillTutorial.get()},
         {"StethoScope", glowBelly, clinic->StethoTutorial.get()},
         {"TubeGel", glowBelly, clinic->TubeGelTutorial.get()},
         {"UltraSono", glowBelly, clinic->UltraSonotutorial.get()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tool);
-        send((std::string(c.tool) + "MouseDown").c_str());
-        EXPECT_TRUE(c.glow->activeSelf());
-        EXPECT_EQ(hintShown(), c.hint);
-        send((std::string(c.tool) + "MouseUp").c_str());
-        EXPECT_FALSE(c.glow->activeSelf());
-        EXPECT_EQ(hintShown(), nullptr);
-    }
+    });
     send("TubeGelMouseUp");
     EXPECT_TRUE(handGelRub->activeSelf()) << "letting go of the tube points at the gel to rub";
     showFace(clinic->OddFace);
@@ -653,8 +571,7 @@ TEST_F(ClinicSceneManagerTest, WholeVisitInQueueOrderAdvancesOncePerCheckUpAndEn
         SCOPED_TRACE(steps[i].message);
         EXPECT_TRUE(boxOn(order[i]));
         EXPECT_FALSE(boxOn(order[i + 1]));
-        SettingsStore::current().setString("CurrentTriggerToolName", order[i]->name());
-        send(steps[i].message, steps[i].part);
+        sendFrom(order[i]->name(), steps[i].message, steps[i].part);
         runFor(steps[i].time);
         EXPECT_EQ(advanced(), i + 1);
         EXPECT_TRUE(boxOn(order[i + 1]));
@@ -694,13 +611,11 @@ TEST_F(ClinicSceneManagerTest, RoomWithoutItsQueueOrItsSoundHubSaysSoOnceAndStil
 }
 
 TEST_F(ClinicSceneManagerTest, BackButtonLeadsToTheRoomSelection) {
-    engine().setBuildList({"Startup", "RoomSelection", "HomeScene", "ClinicScene"});
-    for (const char* n : {"Startup", "RoomSelection", "HomeScene", "ClinicScene"}) engine().addSceneBuilder(n, [] {});
+    buildList({"Startup", "RoomSelection", "HomeScene", "ClinicScene"});
     open();
     send("BackButtonMouseDown");
     EXPECT_TRUE(playing(hub->ButtonSound));
-    for (int i = 0; i < 30 && SceneManager::activeSceneName() == "Clinic"; ++i) frames(1);
-    EXPECT_EQ(SceneManager::activeSceneName(), "RoomSelection");
+    EXPECT_EQ(sceneAfterLeaving(), "RoomSelection");
 }
 
 }  // namespace

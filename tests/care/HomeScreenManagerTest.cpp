@@ -4,46 +4,24 @@
 // and play buttons, and a room that has no level to play.
 #include "care/HomeScreenManager.h"
 
-#include <algorithm>
-
-#include "audio/SoundManager.h"
-#include "care/RoomLevel.h"
+#include "care/CareRoomKit.h"
 #include "care/ToolButton.h"
 #include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
-#include "support/EngineHarness.h"
 
 namespace ovalune {
 namespace {
 
-using Thing = GamePlay::_2DLevelThings;
+using test::clip;
+using test::picture;
 
-std::shared_ptr<Sprite> picture(const std::string& name) {
-    auto s = std::make_shared<Sprite>();
-    s->setName(name);
-    return s;
-}
-
-std::shared_ptr<AudioClip> clip(const std::string& name) {
-    return AudioClip::create(name, std::vector<float>(30000, 0.25f), 1000);  // 30 s
-}
-
-class HomeScreenManagerTest : public test::EngineHarness {
+class HomeScreenManagerTest : public test::CareRoomKit {
 protected:
-    enum class Host { RoomScene, GameScene, Nothing };
-    Host host = Host::RoomScene;
+    HomeScreenManagerTest() : CareRoomKit("Home") {}
+
     Thing thing = Thing::Cake_Pastry;
 
     HomeScreenManager* home = nullptr;
-    GameObject* manager = nullptr;
-    SoundManager* hub = nullptr;
-    RoomLevel* roomLevel = nullptr;
-    GameObject* pnlLevelUp = nullptr;  // the game scene's
 
     GameObject *headPhone = nullptr, *iPodOnTable = nullptr, *headPhoneOnBelly = nullptr, *panel = nullptr;
     GameObject *cake = nullptr, *pill = nullptr;
@@ -55,68 +33,32 @@ protected:
     GameObject *momInHome = nullptr, *momInKitchen = nullptr, *lips = nullptr, *fade = nullptr, *apple = nullptr;
     GameObject *handOnGlass = nullptr, *glowBelly = nullptr, *glowMouth = nullptr, *glowMachine = nullptr;
     GameObject *face = nullptr, *lipsFace = nullptr, *hand = nullptr, *needCheckUp = nullptr, *closedEye = nullptr;
-    GameObject *tutorial = nullptr, *mouth = nullptr, *belly = nullptr, *elsewhere = nullptr;
+    GameObject *mouth = nullptr, *belly = nullptr, *elsewhere = nullptr;
     BoxCollider2D* basket = nullptr;
     ToolButton* glassTool = nullptr;
 
     const glm::vec3 cakeHome{1, 2, 0}, pillHome{3, 2, 0}, headPhoneHome{-2, 1, 0};
     const glm::vec3 handOnBasket{5, -1, 0}, handOnMachine{-4, 0, 0};
 
-    GameObject& make(const char* name, bool on = true, GameObject* parent = nullptr) {
-        GameObject& g = GameObject::create(name);
-        if (parent) g.transform().setParent(&parent->transform(), false);
-        g.setActive(on);
-        return g;
-    }
     static std::shared_ptr<AnimatorController> controller(const char* name, const char* parameter) {
         return AnimatorController::fromJson(name, {{"parameters", {{parameter, false}}}, {"states", {{{"name", "Idle"}}}}});
     }
-    AudioSource& source(GameObject& hubObject, const char* name) {
-        GameObject& child = make(name, true, &hubObject);
-        auto& s = child.addComponent<AudioSource>();
-        s.playOnAwake = false;
-        s.clip = clip(name);
-        return s;
-    }
 
-    void buildSoundHub() {
-        GameObject& g = make("SoundManager");
-        hub = &g.addComponent<SoundManager>();
-        hub->RhymesSound = &source(g, "RhymesSound");
-        hub->BackGroundMusic = &source(g, "BackGroundMusic");
-        hub->MixtureMachineSound = &source(g, "MixtureMachineSound");
-        hub->JuicePourSound = &source(g, "JuicePourSound");
-        hub->JuiceDrinkSound = &source(g, "JuiceDrinkSound");
-        hub->DeliciousVoiceSound = &source(g, "DeliciousVoiceSound");
-        hub->MedicinePillSound = &source(g, "MedicinePillSound");
-        hub->TikSound = &source(g, "TikSound");
-        hub->ButtonSound = &source(g, "ButtonSound");
-        hub->TouchOnBellySound = &source(g, "TouchOnBellySound");
-        hub->AppleEatSound = &source(g, "AppleEatSound");
-        hub->Rhymes = {clip("Twinkle"), clip("Baa"), clip("Humpty")};
-    }
-
-    void buildHost() {
-        if (host == Host::RoomScene) {
-            GameObject& g = make("RoomLevel");
-            roomLevel = &g.addComponent<RoomLevel>();
-            roomLevel->_2DlvlThing = thing;
-            roomLevel->pnlComplete = &make("pnlComplete");
-        } else if (host == Host::GameScene) {
-            SettingsStore::current().setInt("CurrentLevel", 2);
-            pnlLevelUp = &make("pnlLevelUp", false);
-            GameObject& g = make("GamePlay");
-            GamePlay& game = g.addComponent<GamePlay>();
-            game.levels.assign(3, {});
-            for (auto& l : game.levels) l.lvlType = GamePlay::LevelType::_2d;
-            game.levels[1]._2DlvlThing = thing;
-            game.pnlLevelUp = pnlLevelUp;
-        }
-    }
-
-    void buildRoom() {
-        buildSoundHub();
-        buildHost();
+    void buildRoom() override {
+        using S = SoundManager;
+        buildSoundHub({{"RhymesSound", &S::RhymesSound},
+                       {"BackGroundMusic", &S::BackGroundMusic},
+                       {"MixtureMachineSound", &S::MixtureMachineSound},
+                       {"JuicePourSound", &S::JuicePourSound},
+                       {"JuiceDrinkSound", &S::JuiceDrinkSound},
+                       {"DeliciousVoiceSound", &S::DeliciousVoiceSound},
+                       {"MedicinePillSound", &S::MedicinePillSound},
+                       {"TikSound", &S::TikSound},
+                       {"ButtonSound", &S::ButtonSound},
+                       {"TouchOnBellySound", &S::TouchOnBellySound},
+                       {"AppleEatSound", &S::AppleEatSound}})
+            .Rhymes = {clip("Twinkle"), clip("Baa"), clip("Humpty")};
+        buildHost(thing);
         manager = &make("HomeScreenManager");
         HomeScreenManager& h = manager->addComponent<HomeScreenManager>();
         home = &h;
@@ -156,8 +98,7 @@ protected:
         machine->addComponent<Animator>().controller = controller("Machine", "TouchedOnMixture");
         machine->addComponent<BoxCollider2D>().setEnabled(false);
         machine->transform().setLocalEulerAngles({0, 0, 12});
-        machineTrigger = &make("MachineMouth", true, machine);
-        machineTrigger->setTag("MixtureMachine");
+        machineTrigger = &area("MachineMouth", "MixtureMachine", machine);
         homeBG = &make("HomeBG", false);
         kitchenBG = &make("KitchenBG", false);
         table = &make("TableStaffs", false);
@@ -183,12 +124,9 @@ protected:
         closedEye = &make("ClosedEye", true);
         tutorial = &make("Tutorial");
         tutorial->addComponent<SpriteRenderer>();
-        mouth = &make("Mouth");
-        mouth->setTag("FaceCollider");
-        belly = &make("Belly");
-        belly->setTag("BellyCollider");
-        elsewhere = &make("Table");
-        elsewhere->setTag("Untagged");
+        mouth = &area("Mouth", "FaceCollider");
+        belly = &area("Belly", "BellyCollider");
+        elsewhere = &area("Table", "Untagged");
 
         h.HeadPhoneOnTable = headPhone;
         h.iPodOnTable = iPodOnTable;
@@ -225,18 +163,7 @@ protected:
         h.TutorialGlowInJuiceMachine = glowMachine;
         h.FaceExpressionObj = face;
         h.LipsExpressionObj = lipsFace;
-        h.NormalFace = picture("NormalFace");
-        h.BigSmileyFace = picture("BigSmileyFace");
-        h.DrinkFace = picture("DrinkFace");
-        h.OddFace = picture("OddFace");
-        h.NormalSmileyFace = picture("NormalSmileyFace");
-        h.NormalLips = picture("NormalLips");
-        h.BigSmileyLips = picture("BigSmileyLips");
-        h.DrinkLips = picture("DrinkLips");
-        h.OddLips = picture("OddLips");
-        h.NormalSmileyLips = picture("NormalSmileyLips");
-        face->addComponent<SpriteRenderer>().sprite = h.NormalFace;
-        lipsFace->addComponent<SpriteRenderer>().sprite = h.NormalLips;
+        giveMotherFaces(h, *face, *lipsFace);
         h.HandIcon = hand;
         h.NeedCheckUpPanel = needCheckUp;
         h.ClosedEye = closedEye;
@@ -249,32 +176,15 @@ protected:
         h.FruitInBasketTutorial = picture("FruitHint");
     }
 
-    void open() {
-        loadBuilt("Home", [this] { buildRoom(); });
-    }
-
-    void send(const char* message) { manager->broadcastMessage(message); }
-    void send(const char* message, GameObject* other) { manager->broadcastMessage(message, Ref<Object>(other)); }
-
-    /// A field as the field visitor shows it (private ones included).
-    Json field(const char* name) {
-        Json out;
-        WriteContext w;
-        JsonFieldWriter fw(out, w);
-        home->fields(fw);
-        return out.at(name);
-    }
-    const Sprite* faceShown() const { return face->getComponent<SpriteRenderer>()->sprite.get(); }
-    const Sprite* lipsShown() const { return lipsFace->getComponent<SpriteRenderer>()->sprite.get(); }
-    const Sprite* hintShown() const { return tutorial->getComponent<SpriteRenderer>()->sprite.get(); }
+    Json field(const char* name) { return fieldOf(*home, name); }
+    void showFace(const std::shared_ptr<Sprite>& s) { face->getComponent<SpriteRenderer>()->sprite = s; }
+    const Sprite* faceShown() const { return shownOn(face); }
+    const Sprite* lipsShown() const { return shownOn(lipsFace); }
     int counted() { return field("HandIconOnBasketEnablerCount").get<int>(); }
-    bool complete() const { return host == Host::GameScene ? pnlLevelUp->activeSelf() : roomLevel->completed; }
-    bool playing(const Ref<AudioSource>& s) const { return s->isPlaying(); }
 
     /// The trigger key as the pill's tool writes it just before its trigger message.
     void pillOnMouth(const char* triggerKey = "MedicinePillToEat") {
-        SettingsStore::current().setString("CurrentTriggerToolName", triggerKey);
-        send("MedicinePillTriggerEnter", mouth);
+        sendFrom(triggerKey, "MedicinePillTriggerEnter", mouth);
     }
     void fruitIntoMachine(GameObject* fruit) {
         SettingsStore::current().setString("CurrentToolName", fruit->name());
@@ -313,7 +223,6 @@ TEST_F(HomeScreenManagerTest, FirstFrameShowsTheLevelsViewWithTheMotherAtHomeAnd
         SCOPED_TRACE(static_cast<int>(c.thing));
         start();
         thing = c.thing;
-        bars.clear(), fruits.clear(), slices.clear();
         open();
         EXPECT_EQ(kitchenBG->activeSelf(), c.kitchenView);
         EXPECT_EQ(kitchen->activeSelf(), c.kitchenView);
@@ -356,7 +265,7 @@ TEST_F(HomeScreenManagerTest, CakeFromTheNormalFaceSmilesCountsAndComesBackHome)
 
 TEST_F(HomeScreenManagerTest, CakeFromAnotherFaceIsEatenButNotCountedAndOffTheMouthDoesNothing) {
     open();
-    face->getComponent<SpriteRenderer>()->sprite = home->BigSmileyFace;
+    showFace(home->BigSmileyFace);
     send("CakePastryTriggerEnter", mouth);
     EXPECT_FALSE(cake->activeSelf()) << "eaten all the same";
     EXPECT_EQ(faceShown(), home->BigSmileyFace.get());
@@ -365,7 +274,7 @@ TEST_F(HomeScreenManagerTest, CakeFromAnotherFaceIsEatenButNotCountedAndOffTheMo
     EXPECT_TRUE(cake->activeSelf());
     EXPECT_EQ(faceShown(), home->BigSmileyFace.get());
 
-    face->getComponent<SpriteRenderer>()->sprite = home->NormalFace;
+    showFace(home->NormalFace);
     send("CakePastryTriggerEnter", elsewhere);
     EXPECT_TRUE(cake->activeSelf());
     EXPECT_EQ(faceShown(), home->NormalFace.get());
@@ -391,7 +300,7 @@ TEST_F(HomeScreenManagerTest, PillCountsOnlyWithItsOwnTriggerKeyWhateverTheFace)
         SCOPED_TRACE(std::string("key \"") + c.key + "\"");
         home->stopAllRoutines();
         pill->setActive(true);
-        face->getComponent<SpriteRenderer>()->sprite = c.normalFace ? home->NormalFace : home->DrinkFace;
+        showFace(c.normalFace ? home->NormalFace : home->DrinkFace);
         hub->MedicinePillSound->Stop();
         const int before = counted();
         pillOnMouth(c.key);
@@ -411,7 +320,6 @@ TEST_F(HomeScreenManagerTest, ThirdCountedSnackCompletesOnlyACakeLevelAndEachFur
         SCOPED_TRACE(static_cast<int>(t));
         start();
         thing = t;
-        bars.clear(), fruits.clear(), slices.clear();
         open();
         send("CakePastryTriggerEnter", mouth);
         pillOnMouth();  // from the smiling face: counts all the same
@@ -434,26 +342,12 @@ TEST_F(HomeScreenManagerTest, ThirdCountedSnackCompletesOnlyACakeLevelAndEachFur
 
 TEST_F(HomeScreenManagerTest, HintAndGlowFollowEachHeldTool) {
     open();
-    struct Case {
-        const char* tool;
-        GameObject* glow;
-        const Sprite* hint;
-    };
-    const Case cases[] = {
+    expectHintAndGlowFollow({
         {"CakePastry", glowMouth, home->CakePastryTutorial.get()},
         {"MedicinePill", glowMouth, home->MedicinePillTutorial.get()},
         {"Fruit", glowMachine, home->FruitInBasketTutorial.get()},
         {"HeadPhone", glowBelly, home->HeadPhoneTutorial.get()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tool);
-        send((std::string(c.tool) + "MouseDown").c_str());
-        EXPECT_TRUE(c.glow->activeSelf());
-        EXPECT_EQ(hintShown(), c.hint);
-        send((std::string(c.tool) + "MouseUp").c_str());
-        EXPECT_FALSE(c.glow->activeSelf());
-        EXPECT_EQ(hintShown(), nullptr);
-    }
+    });
 }
 
 TEST_F(HomeScreenManagerTest, FruitBasketLeadsToTheKitchenAndMovesTheHandToTheMachine) {
@@ -560,7 +454,6 @@ TEST_F(HomeScreenManagerTest, GlassShrinksWhenHeldAndGrowsBackOnlyWhileStillDrag
     for (bool draggable : {true, false}) {
         SCOPED_TRACE(draggable);
         start();
-        bars.clear(), fruits.clear(), slices.clear();
         open();
         glass->setActive(true);
         glassTool->Draggable = draggable;
@@ -637,19 +530,19 @@ TEST_F(HomeScreenManagerTest, AppleIsBittenAndComesBackWithItsCollider) {
     EXPECT_TRUE(apple->activeSelf());
     EXPECT_TRUE(apple->getComponent<BoxCollider2D>()->enabled());
 
-    face->getComponent<SpriteRenderer>()->sprite = home->OddFace;
+    showFace(home->OddFace);
     send("AppleInHandMouseDown");
     EXPECT_EQ(faceShown(), home->OddFace.get()) << "the face changes only from the normal face";
 }
 
 TEST_F(HomeScreenManagerTest, BellyTouchLaughsOnlyFromTheNormalFace) {
     open();
-    face->getComponent<SpriteRenderer>()->sprite = home->OddFace;
+    showFace(home->OddFace);
     send("BellyColliderForFaceExpressionMouseDown");
     EXPECT_EQ(faceShown(), home->OddFace.get());
     EXPECT_FALSE(playing(hub->TouchOnBellySound));
 
-    face->getComponent<SpriteRenderer>()->sprite = home->NormalFace;
+    showFace(home->NormalFace);
     send("BellyColliderForFaceExpressionMouseDown");
     EXPECT_TRUE(playing(hub->TouchOnBellySound));
     EXPECT_EQ(faceShown(), home->BigSmileyFace.get());
@@ -718,8 +611,7 @@ TEST_F(HomeScreenManagerTest, StoppingThePlayerCompletesEveryLevelKindOfTheRoom)
             start();
             host = h;
             thing = t;
-            bars.clear(), fruits.clear(), slices.clear();
-            open();
+                open();
             send("HeadPhoneTriggerEnter", belly);
             runFor(1);
             send("iPodStopMouseDown");
@@ -740,7 +632,6 @@ TEST_F(HomeScreenManagerTest, ThirdFinishedActivityBringsTheHandToTheBasketWhenT
     for (Case c : {Case{2, true, 0, true}, Case{2, false, 0, false}, Case{1, true, 2, false}}) {
         SCOPED_TRACE(std::to_string(c.snacks) + (c.inLivingRoom ? " in the living room" : " in the kitchen"));
         start();
-        bars.clear(), fruits.clear(), slices.clear();
         thing = Thing::Play_Poems;
         open();
         for (int i = 0; i < c.snacks; ++i) {
@@ -805,15 +696,12 @@ TEST_F(HomeScreenManagerTest, BackButtonLeadsToTheRoomSelectionFromTheLivingRoom
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + (c.inKitchen ? " in the kitchen" : " in the living room"));
         start();
-        bars.clear(), fruits.clear(), slices.clear();
-        engine().setBuildList({"Startup", "RoomSelection", "HomeScene", "ClinicScene"});
-        for (const char* n : {"Startup", "RoomSelection", "HomeScene", "ClinicScene"}) engine().addSceneBuilder(n, [] {});
+        buildList({"Startup", "RoomSelection", "HomeScene", "ClinicScene"});
         open();
         if (c.inKitchen) send("FruitBasketMouseDown");
         send(c.button);
         EXPECT_TRUE(playing(hub->ButtonSound));
-        for (int i = 0; i < 30 && SceneManager::activeSceneName() == "Home"; ++i) frames(1);
-        EXPECT_EQ(SceneManager::activeSceneName(), c.scene);
+        EXPECT_EQ(sceneAfterLeaving(), c.scene);
     }
 }
 
@@ -833,7 +721,7 @@ TEST_F(HomeScreenManagerTest, RoomWithoutALevelSaysSoOnceAndStillPlays) {
     send("HeadPhoneTriggerEnter", belly);
     send("iPodStopMouseDown");
     runFor(1.1);
-    EXPECT_EQ(std::count(logLines().begin(), logLines().end(), line), 1);
+    EXPECT_EQ(logCount(line), 1);
     EXPECT_EQ(counted(), 0) << "the closing still counts and brings the hand";
     EXPECT_TRUE(hand->activeSelf());
 }
