@@ -1,5 +1,4 @@
-// BabyManager: the baby room's reactions to its tools, the baby's condition, the care sequences and
-// the level kinds they complete.
+// BabyManager: the tears and the tissue, the nappy timer, the feeding and soothing sequences, the toys.
 #include "care/BabyManager.h"
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include "care/CareRoom.h"
 #include "care/RoomLevel.h"
 #include "care/ToolButton.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -36,6 +34,7 @@ constexpr float kWipedTear = 0.25f;
 constexpr float kWipePerSecond = 0.5f;
 
 using care::clearHint;
+using care::isOn;
 using care::localPositionOf;
 using care::playing;
 using care::putHome;
@@ -207,25 +206,24 @@ void BabyManager::Start() {
 }
 
 Routine BabyManager::MakeEyesClose() {
-    co_await seconds(3);
-    Log::write("OutsideCry");
-    GameObject* normal = NormalFaceExpression.get();
-    GameObject* closed = ClosedEye.get();
-    if (normal && normal->activeSelf() && closed && !closed->activeSelf()) {
+    for (;;) {
+        co_await seconds(3);
+        Log::write("OutsideCry");
+        // A blink closes open eyes over the normal face only.
+        if (!isOn(NormalFaceExpression) || !ClosedEye || isOn(ClosedEye)) continue;
         Log::write("InsideCry");
-        closed->setActive(true);
+        setOn(ClosedEye, true);
         co_await seconds(0.2f);
         setOn(ClosedEye, false);
     }
-    startRoutine(MakeEyesClose());
 }
 
 Routine BabyManager::MakeNappyWet() {
-    co_await seconds(10);
-    GameObject* wet = WetNappy.get();
-    if ((wet && wet->activeSelf()) || babyCondition != Condition::none) co_return;  // for good
-    wetTheNappy();
-    startRoutine(MakeNappyWet());
+    for (;;) {
+        co_await seconds(10);
+        if (isOn(WetNappy) || babyCondition != Condition::none) co_return;  // for good
+        wetTheNappy();
+    }
 }
 
 void BabyManager::wetTheNappy() {
@@ -294,7 +292,7 @@ void BabyManager::TissueMouseUp() {
     babyCondition = Condition::none;
     OnTissue = true;
     // A wet nappy keeps the baby unhappy: no laugh, no happy effect.
-    if (GameObject* wet = WetNappy.get(); !wet || !wet->activeSelf()) {
+    if (!isOn(WetNappy)) {
         if (SoundManager* s = sound()) {
             stop(s->BabyCrySound);
             s->PlayBabyLaughSound();

@@ -1,6 +1,4 @@
-// BabyManager: the baby room's manager: receives the messages of every tool in the room (tissue and
-// tears, nappy, pacifier, bottle, powder, toys, back button), keeps the baby's one condition, plays
-// the care sequences and completes the room's level as its level kind says.
+// BabyManager: the baby room's manager: the baby's condition, its care sequences and what they complete.
 #pragma once
 
 #include <memory>
@@ -18,6 +16,8 @@ namespace ovalune {
 class Sprite;
 class SoundManager;
 
+/// Receives the messages of every tool of the baby room (tissue and tears, nappy, pacifier, bottle,
+/// powder, toys, back button).
 class BabyManager : public Behaviour {
     OVALUNE_COMPONENT(BabyManager)
 

@@ -1,5 +1,4 @@
-// CareLevel: the level a care room plays comes from the game scene's GamePlay, else from the room
-// scene's RoomLevel; so does the level-up it starts.
+// CareLevel: the game scene's GamePlay first, else the room scene's RoomLevel, for the level and level-up.
 #include "care/CareLevel.h"
 
 #include <algorithm>

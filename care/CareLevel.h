@@ -1,5 +1,4 @@
-// CareLevel: how a care room finds the 2D level it plays and completes it, in the game scene
-// (GamePlay) or in a room scene of its own (RoomLevel).
+// CareLevel: how a care room finds the 2D level it plays and completes it, in the game scene or its own.
 #pragma once
 
 #include <optional>

@@ -19,6 +19,11 @@ void setOn(const Ref<GameObject>& g, bool on) {
     if (GameObject* o = g.get()) o->setActive(on);
 }
 
+bool isOn(const Ref<GameObject>& g) {
+    GameObject* o = g.get();
+    return o && o->activeSelf();
+}
+
 void enableAnimator(const Ref<GameObject>& g, bool on) {
     if (Animator* a = componentOf<Animator>(g)) a->setEnabled(on);
 }

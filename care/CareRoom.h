@@ -19,6 +19,8 @@ namespace care {
 
 /// Sets `g` active or inactive.
 void setOn(const Ref<GameObject>& g, bool on);
+/// True when `g` is there and active itself.
+bool isOn(const Ref<GameObject>& g);
 /// The component T of `g`, or nullptr.
 template <class T>
 T* componentOf(const Ref<GameObject>& g) {

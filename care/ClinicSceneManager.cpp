@@ -1,5 +1,4 @@
-// ClinicSceneManager: the clinic's reactions to its tools, the check-up sequences on the tool
-// queue, the gel rubbing and the ultrasound that ends the level.
+// ClinicSceneManager: the check-up sequences on the tool queue, the gel rubbing and the ultrasound.
 #include "care/ClinicSceneManager.h"
 
 #include <array>
@@ -9,17 +8,13 @@
 #include "care/CareLevel.h"
 #include "care/CareRoom.h"
 #include "care/MoveClinicItems.h"
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/io/SettingsStore.h"
-#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 
 namespace ovalune {
@@ -140,7 +135,7 @@ void ClinicSceneManager::operations(Operations<ClinicSceneManager>& o) {
     o.on("MakeUltraSonoSystemOn", &C::MakeUltraSonoSystemOn);
 }
 
-// ---------------------------------------------------------------- shared rules
+// ---------------------------------------------------------------- the queue and the sound hub
 
 void ClinicSceneManager::advanceQueue() {
     if (MoveClinicItems* queue = MoveClinicItems::instance.get()) {

@@ -1,7 +1,4 @@
-// ClinicSceneManager: the clinic room's manager: receives the messages of every tool in the room
-// (chair, oxygen mask, blood-pressure cuff, pill, stethoscope, gel tube, ultrasound probe, back
-// button), plays the check-ups, advances the tool queue after each one and ends the level with
-// the ultrasound.
+// ClinicSceneManager: the clinic room's manager: the check-ups its tools start, each one step of the queue.
 #pragma once
 
 #include <memory>
@@ -18,6 +15,8 @@ class Sprite;
 class SoundManager;
 class TextMesh;
 
+/// Receives the messages of every tool of the clinic (chair, oxygen mask, blood-pressure cuff, pill,
+/// stethoscope, gel tube, ultrasound probe, back button); the ultrasound ends the level.
 class ClinicSceneManager : public Behaviour {
     OVALUNE_COMPONENT(ClinicSceneManager)
 

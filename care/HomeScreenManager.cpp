@@ -1,5 +1,4 @@
-// HomeScreenManager: the home room's reactions to its tools, the juice chain, the music player, and
-// the level kinds it completes.
+// HomeScreenManager: snacks and medicine, the juice chain, the music player, the belly touch, the way out.
 #include "care/HomeScreenManager.h"
 
 #include <algorithm>
@@ -34,13 +33,14 @@ using care::clearHint;
 using care::componentOf;
 using care::enableAnimator;
 using care::enableBox;
+using care::isOn;
 using care::localPositionOf;
-using care::setLocalPosition;
 using care::putHome;
+using care::setLocalPosition;
 using care::setOn;
+using care::stop;
 using care::toolHeld;
 using care::toolLetGo;
-using care::stop;
 
 void scaleBy(const Ref<GameObject>& g, float factor) {
     if (GameObject* o = g.get()) o->transform().setLocalScale(o->transform().localScale() * factor);
@@ -167,7 +167,7 @@ void HomeScreenManager::operations(Operations<HomeScreenManager>& o) {
     o.on("MakeiPodSystemOff", &H::MakeiPodSystemOff);
 }
 
-// ---------------------------------------------------------------- shared rules
+// ---------------------------------------------------------------- the level and the sound hub
 
 bool HomeScreenManager::levelIs(GamePlay::_2DLevelThings thing) const { return care::currentThing(*this) == thing; }
 
@@ -264,7 +264,7 @@ Routine HomeScreenManager::MakeMedicinePillEat() {
 
 void HomeScreenManager::EnableHandIconOnbasket() {
     setLocalPosition(HandIcon, HandIconOnBasketPos);
-    if (GameObject* mom = MomInHome.get(); mom && mom->activeSelf()) setOn(HandIcon, true);
+    if (isOn(MomInHome)) setOn(HandIcon, true);
     HandIconOnBasketEnablerCount = 0;
 }
 
@@ -456,15 +456,14 @@ void HomeScreenManager::HeadPhoneTriggerEnter(GameObject* coll) {
 }
 
 Routine HomeScreenManager::MakeiPodSystemOn() {
-    SoundManager* s = sound();
-    if (s) stop(s->BackGroundMusic);
+    if (SoundManager* s = sound()) stop(s->BackGroundMusic);
     mother().show(Look::NormalSmiley);
     if (Animator* a = componentOf<Animator>(iPodSystemPanel)) a->setBool("SwitchOff", false);
     setOn(HeadPhoneOnTable, false);
     setOn(iPodOnTable, false);
     setOn(HeadPhoneOnBelly, true);
     setOn(iPodSystemPanel, true);
-    if (s) s->PlayRhymesSound(0);
+    if (SoundManager* s = sound()) s->PlayRhymesSound(0);
     // Home again, drawn behind the table until it is picked up once more.
     setLocalPosition(HeadPhoneOnTable, HeadPhoneOnTableInitPos);
     if (auto* r = componentOf<SpriteRenderer>(HeadPhoneOnTable)) r->sortingOrder = -10;
@@ -543,8 +542,7 @@ void HomeScreenManager::BellyColliderForFaceExpressionMouseDown() {
 void HomeScreenManager::BackButtonMouseDown() {
     if (SoundManager* s = sound()) s->PlayButtonSound();
     // From the living room back to the room selection; from the kitchen the home room anew.
-    GameObject* mom = MomInHome.get();
-    SceneManager::loadSceneAsync(mom && mom->activeSelf() ? 1 : 2);
+    SceneManager::loadSceneAsync(isOn(MomInHome) ? 1 : 2);
 }
 
 void HomeScreenManager::PlayButtonMouseDown() {

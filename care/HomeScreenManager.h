@@ -1,6 +1,4 @@
-// HomeScreenManager: the home room's manager: receives the messages of every tool in the room and
-// plays the reactions (snacks, medicine, juice, the apple, the music player, the belly touch), and
-// completes the room's level as its level kind says.
+// HomeScreenManager: the home room's manager: its tools' reactions and the level kinds it completes.
 #pragma once
 
 #include <memory>
@@ -19,14 +17,17 @@ class BoxCollider2D;
 class Sprite;
 class SoundManager;
 
+/// Receives the messages of every tool of the home room: snacks, medicine, juice, the apple, the
+/// music player and the belly touch.
 class HomeScreenManager : public Behaviour {
     OVALUNE_COMPONENT(HomeScreenManager)
 
-    // Music player (headphones, panel, pressed-state images, volume bars).
+    // Music player: the headphones and the player on the table, the headphones on the belly, its panel.
     Ref<GameObject> HeadPhoneOnTable, iPodOnTable, HeadPhoneOnBelly, iPodSystemPanel;
     // Snacks.
     Ref<GameObject> CakePastryOnTable;
     Ref<GameObject> MedicinePill;
+    // The player's buttons as shown while pressed, and its volume bars.
     Ref<GameObject> iPodNextPressed, iPodBackPressed, iPodVolumeUpPressed, iPodVolumeDownPressed;
     std::vector<Ref<GameObject>> VolumeBar;  // at least 5; n + 1 of them are lit
     // Juice: only the length of Fruits is used (the fruits that make one juice).

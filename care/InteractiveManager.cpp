@@ -1,6 +1,7 @@
 // InteractiveManager: blinking while the face is normal, and the lamp flicker run.
 #include "care/InteractiveManager.h"
 
+#include "care/CareRoom.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -41,19 +42,22 @@ void InteractiveManager::Start() { startRoutine(MakeEyesClose()); }
 Routine InteractiveManager::MakeEyesClose() {
     for (;;) {
         co_await seconds(kBlinkInterval);
-        GameObject* face = FaceExpression.get();
-        SpriteRenderer* shown = face ? face->getComponent<SpriteRenderer>() : nullptr;
-        if (!shown) {
-            Log::write("InteractiveManager: FaceExpression has no sprite renderer to compare with the normal face; "
-                       "the mother stops blinking");
-            co_return;
-        }
         // Any other face (eating, drinking, laughing) ends blinking for the life of the room.
-        if (shown->sprite != NormalFaceExpression) co_return;
-        if (GameObject* eyes = ClosedEye.get()) eyes->setActive(true);
+        if (!showsNormalFace()) co_return;
+        care::setOn(ClosedEye, true);
         co_await seconds(kBlinkLength);
-        if (GameObject* eyes = ClosedEye.get()) eyes->setActive(false);
+        care::setOn(ClosedEye, false);
     }
+}
+
+bool InteractiveManager::showsNormalFace() const {
+    auto* shown = care::componentOf<SpriteRenderer>(FaceExpression);
+    if (!shown) {
+        Log::write("InteractiveManager: FaceExpression has no sprite renderer to compare with the normal face; "
+                   "the mother stops blinking");
+        return false;
+    }
+    return shown->sprite == NormalFaceExpression;
 }
 
 // ---------------------------------------------------------------- lamps

@@ -1,5 +1,4 @@
-// InteractiveManager: the mother's blinking and the short flicker of a touched lamp (a `Lights`
-// tool), which dims the room's pictures four times in 1.6 s.
+// InteractiveManager: the mother's blinking, and the flicker of a touched lamp (a `Lights` tool).
 #pragma once
 
 #include <memory>
@@ -14,6 +13,7 @@ class GUITexture;
 class Sprite;
 class SpriteRenderer;
 
+/// A touched lamp dims the room's pictures four times in 1.6 s.
 class InteractiveManager : public Behaviour {
     OVALUNE_COMPONENT(InteractiveManager)
 
@@ -37,12 +37,15 @@ class InteractiveManager : public Behaviour {
 
     /// Lamp pressed: flickers the lamp named by "CurrentToolName" unless a flicker runs already.
     void LightsMouseDown();
-    /// Every 5 s, while the face shows the normal sprite, closes the eyes for 0.5 s.
+    /// Every 5 s closes the eyes for 0.5 s; the first check that finds another face than the
+    /// normal one ends the blinking for good.
     Routine MakeEyesClose();
     /// The flicker run: four times dim for 0.2 s and light for 0.2 s.
     Routine TurnOffLightAnim();
 
 private:
+    /// True while FaceExpression shows the normal face (logged when it has no sprite renderer).
+    bool showsNormalFace() const;
     /// Adds `alpha` to the alpha of every dimmed picture.
     void shiftAlpha(float alpha);
     /// The current lamp's tint, when it has a sprite renderer.

@@ -1,5 +1,4 @@
-// MoveClinicItems: the slots of the row, the slide after each check-up and the hand-over of
-// usability to the next tool.
+// MoveClinicItems: the slots of the row, the slide after each check-up and the hand-over to the next tool.
 #include "care/MoveClinicItems.h"
 
 #include "engine/core/ComponentRegistry.h"
@@ -77,8 +76,7 @@ Routine MoveClinicItems::MovePos() {
         makeUsable();
         co_return;
     }
-    GameObject* lead = ClinicItems[static_cast<std::size_t>(L - 2)].get();
-    if (!lead || static_cast<std::size_t>(target) >= XPos.size()) {
+    if (!ClinicItems[static_cast<std::size_t>(L - 2)] || static_cast<std::size_t>(target) >= XPos.size()) {
         Log::write("MoveClinicItems: tool " + std::to_string(L - 2) + " of the row is missing; the row does not slide");
     } else {
         auto gap = [&] {

@@ -1,6 +1,4 @@
-// MoveClinicItems: the clinic's tool queue. The tools stand in a row and only the front one is
-// usable; after each check-up the used tool goes, the rest glide one slot forward and the new
-// front tool becomes usable (its greyed pictures turn opaque).
+// MoveClinicItems: the clinic's tool queue: only the front tool is usable, the rest glide forward after each.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -13,6 +11,8 @@ namespace ovalune {
 
 class BoxCollider2D;
 
+/// The tools stand in a row; after each check-up the used tool goes, the rest glide one slot forward
+/// and the new front tool becomes usable (its greyed pictures turn opaque).
 class MoveClinicItems : public Behaviour {
     OVALUNE_COMPONENT(MoveClinicItems)
 

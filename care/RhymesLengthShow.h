@@ -1,5 +1,4 @@
-// RhymesLengthShow: the music player's progress bar. Follows the clip of the sound hub's rhyme
-// source and scales the bar's x from 0 to 1 over the clip's length, starting over when full.
+// RhymesLengthShow: the music player's progress bar over the rhyme playing, starting over when full.
 #pragma once
 
 #include <memory>
@@ -11,6 +10,7 @@ namespace ovalune {
 
 class AudioClip;
 
+/// Follows the clip of the sound hub's rhyme source and scales the bar's x from 0 to 1 over its length.
 class RhymesLengthShow : public Behaviour {
     OVALUNE_COMPONENT(RhymesLengthShow)
 

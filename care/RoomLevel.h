@@ -1,5 +1,4 @@
-// RoomLevel: the level controller of a care room played as a scene of its own (outside the game
-// scene): the level kind the room plays, and its completion panel with the way back.
+// RoomLevel: the level controller of a care room played as a scene of its own, with its completion panel.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -1,6 +1,4 @@
-// RoomSelectionManager: the room selection screen: three room icons and a back button (tool
-// buttons sending it their presses), the clinic and the baby room locked until the room before
-// them has been played.
+// RoomSelectionManager: the room selection: three room icons, each locked until the room before is played.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -8,6 +6,7 @@
 
 namespace ovalune {
 
+/// The icons and the back button are tool buttons sending it their presses.
 class RoomSelectionManager : public Behaviour {
     OVALUNE_COMPONENT(RoomSelectionManager)
 
@@ -35,7 +34,7 @@ class RoomSelectionManager : public Behaviour {
     /// Back to the scene at build index 0.
     void BackButtonMouseDown();
 
-  private:
+private:
     void unlock(const Ref<GameObject>& lock, const char* lockField, const Ref<GameObject>& icon,
                 const char* iconField);
     void playButtonSound();

@@ -1,5 +1,4 @@
-// ToolButton: an interactive thing of a care room; turns pointer input and 2D contacts into named
-// messages for its receiver, and (when draggable) follows the pointer and glides back home.
+// ToolButton: a care room's interactive thing: pointer input and 2D contacts as named messages, and the drag.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -11,6 +10,8 @@
 
 namespace ovalune {
 
+/// Turns pointer input and 2D contacts into named messages for its receiver and, when draggable,
+/// follows the pointer and glides back home.
 class ToolButton : public Behaviour {
     OVALUNE_COMPONENT(ToolButton)
 
@@ -26,7 +27,8 @@ class ToolButton : public Behaviour {
     /// Receiver of the pointer messages (and of the contact messages when OnCollision is empty).
     Ref<GameObject> OnClick;
     bool Draggable = false;
-    /// Added to the pointer position while dragging (world units), so the sprite can sit beside the finger.
+    /// Added to the dragged position each frame (world units), so the sprite sits beside the finger;
+    /// with the 80 % follow a held tool settles 1.25 times this far from the pointer.
     glm::vec2 DragPosOffset{0};
     /// Receiver of the contact and trigger messages; defaults to OnClick on the first frame.
     Ref<GameObject> OnCollision;
@@ -53,8 +55,6 @@ class ToolButton : public Behaviour {
 
     /// The message this tool sends for `suffix` ("MouseDown", "TriggerEnter", ...).
     std::string messageFor(std::string_view suffix) const;
-
-    const glm::vec3& initialPos() const { return InitialPos; }
 
 private:
     void send(const Ref<GameObject>& receiver, std::string_view suffix, MessageArg arg = {}) const;

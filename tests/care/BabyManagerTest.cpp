@@ -1,7 +1,4 @@
-// BabyManagerTest: the baby room driven by its tools' messages, sent by name as the tools send them:
-// blinking, the nappy timer and change, the tissue and the tears with their alpha rules, pacifier,
-// milk, powder, the toy cycle, the back button, the level kinds each sequence completes, the four
-// care actions, and rooms with missing sounds or badly shaped tears.
+// BabyManagerTest: the baby room driven by its tools' messages, as the tools send them.
 #include "care/BabyManager.h"
 
 #include <functional>

@@ -1,5 +1,4 @@
-// CareHelpersTest: the lamp flicker run and blinking, the clinic's tool queue with six tools, and
-// the rhyme progress bar on clip changes and when full.
+// CareHelpersTest: the lamp flicker and the blinking, the clinic's tool queue, the rhyme progress bar.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,4 @@
-// CareLevelTest: where a care room finds its level (the game scene's GamePlay before a room
-// scene's RoomLevel), who runs its level-up and when it stops, RoomLevel's single completion and
-// way back, and a room with neither.
+// CareLevelTest: where a care room finds its level, who runs its level-up, and a room with neither.
 #include "care/CareLevel.h"
 
 #include <algorithm>

@@ -1,7 +1,4 @@
-// ClinicSceneManagerTest: the clinic room driven by its tools' messages, sent by name as the tools
-// send them: hints and glows, the chair, each check-up with its timeline and its one step of the
-// tool queue, the belly touch and the gel rubbing, the ultrasound that ends the level, the back
-// button, and a room without its queue or its sound hub.
+// ClinicSceneManagerTest: the clinic room driven by its tools' messages, as the tools send them.
 #include "care/ClinicSceneManager.h"
 
 #include "care/CareRoomKit.h"

@@ -1,8 +1,4 @@
-// HomeRoomContentTest: the home room's real content at 1280 x 720, played through the pointer as a
-// player would: every tool in view takes its own press (no HUD element or other picture over it),
-// the glass takes none until the juice has poured into it, the room's back button leads by where
-// the mother stands, and a room with bad parts (no level, a tool without receiver, an unknown tool
-// kind) still plays the rest.
+// HomeRoomContentTest: the home room's real content at 1280 x 720, played through the pointer.
 #include <algorithm>
 #include <map>
 #include <string>

@@ -1,7 +1,4 @@
-// HomeScreenManagerTest: the home room driven by its tools' messages, sent by name as the tools send
-// them: the starting view, snacks and medicine with the face rule, the juice chain from the fruits to
-// the drink, the glass, the apple, the music player and its volume bars, the belly touch, the back
-// and play buttons, and a room that has no level to play.
+// HomeScreenManagerTest: the home room driven by its tools' messages, as the tools send them.
 #include "care/HomeScreenManager.h"
 
 #include "care/CareRoomKit.h"

@@ -1,6 +1,4 @@
-// RoomSelectionTest: the room selection's unlock chain on the real screen (which locks and pulses
-// each stored key brings, which icon then loads its room, and that a locked icon is silent), and
-// a screen whose locks or pulses are missing.
+// RoomSelectionTest: the room selection's unlock chain on the real screen, and a screen with parts missing.
 #include "care/RoomSelectionManager.h"
 
 #include "audio/SoundManager.h"

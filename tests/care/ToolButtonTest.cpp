@@ -1,6 +1,4 @@
-// ToolButtonTest: a tool's first frame, its messages to the receiver and the receiver's children,
-// the current-tool keys, the drag lag, the glide home and its sorting orders, contacts and
-// triggers with a room's static areas, and bad content, all driven through the engine's pointer.
+// ToolButtonTest: a tool's messages, keys, drag, glide home and contacts, through the engine's pointer.
 #include "care/ToolButton.h"
 
 #include <algorithm>
