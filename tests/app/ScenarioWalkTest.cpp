@@ -254,7 +254,7 @@ class HouseWalkTest : public test::EngineHarness {
         EngineHarness::SetUp();
         SettingsStore::current().setInt("Policy", 2);
         SettingsStore::current().setInt("Tutorial", 1);
-        SettingsStore::current().setInt("CurrentLevel", 3);
+        SettingsStore::current().setInt("CurrentLevel", 19);
         loadAndStart("Game");
         runFor(1.5);  // the controls are on
         mother = GameObject::find("/3DScene/Mother");
