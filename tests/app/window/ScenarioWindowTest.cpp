@@ -269,7 +269,12 @@ std::string invisibleUnder(glm::vec2 at) {
         return covers ? ui.graphic->transform().path() + " (a clear graphic)" : "";
     }
     GameObject* hit = PointerSystem::current()->hitTest(at);
-    return hit && !drawn(*hit) ? hit->transform().path() + " (a collider with nothing drawn)" : "";
+    // A collider may be a part of a model drawn by an object above it (the walls of a shop drawn as one mesh).
+    bool seen = hit && drawn(*hit);
+    for (Transform* up = hit ? hit->transform().parent() : nullptr; up && !seen; up = up->parent())
+        for (const auto& c : up->gameObject().components())
+            if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->isEnabled()) seen = true;
+    return hit && !seen ? hit->transform().path() + " (a collider with nothing drawn)" : "";
 }
 
 }  // namespace
