@@ -42,6 +42,7 @@ protected:
     }
 
     void buildRoom() override {
+        bars.clear(), fruits.clear(), slices.clear();  // a case of a table builds the room anew
         using S = SoundManager;
         buildSoundHub({{"RhymesSound", &S::RhymesSound},
                        {"BackGroundMusic", &S::BackGroundMusic},
@@ -608,7 +609,7 @@ TEST_F(HomeScreenManagerTest, StoppingThePlayerCompletesEveryLevelKindOfTheRoom)
             start();
             host = h;
             thing = t;
-                open();
+            open();
             send("HeadPhoneTriggerEnter", belly);
             runFor(1);
             send("iPodStopMouseDown");
