@@ -1,0 +1,69 @@
+// RippleStepBench: one wave step of the water's 256 x 256 height field through the ripple shader's
+// pass (what RippleSystem runs every frame without a window), against a plain loop over float
+// arrays doing the same arithmetic. The ratio of the two is the price of the colour buffers and
+// of the pass machinery.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Shader.h"
+#include "world/RippleSystem.h"
+
+namespace ovalune::bench {
+
+namespace {
+
+constexpr int kSide = 256;
+constexpr float kDamping = 0.99f;
+
+void BM_RippleStepPass(benchmark::State& state) {
+    auto engine = makeBenchEngine();
+    auto cur = std::make_shared<RenderTexture>(kSide, kSide);
+    auto prev = std::make_shared<RenderTexture>(kSide, kSide);
+    cur->create();
+    prev->create();
+    Material m(Shader::find(RippleSystem::kWaterShader));
+    m.setFloat("_DropSize", 8);
+    m.setFloat("_Damping", kDamping);
+    m.setVector("_MousePos", {0.5f, 0.5f, 0, 0});
+    Graphics::blit(cur.get(), cur.get(), m, RippleSystem::kDropPass);
+    std::uint64_t passes = Graphics::passesRun();
+    for (auto _ : state) {
+        // The two buffers swap roles each step, as in RippleSystem::UpdateWater.
+        m.setTexture("_PrevTex", prev);
+        Graphics::blit(cur.get(), prev.get(), m, RippleSystem::kStepPass);
+        std::swap(cur, prev);
+    }
+    if (Graphics::passesRun() - passes != static_cast<std::uint64_t>(state.iterations()))
+        state.SkipWithError("the step pass did not run once per iteration");
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void BM_RippleStepPlainLoop(benchmark::State& state) {
+    std::vector<float> cur(kSide * kSide, 0), prev(kSide * kSide, 0);
+    cur[(kSide / 2) * kSide + kSide / 2] = 1;
+    auto at = [](const std::vector<float>& h, int x, int y) {
+        return x < 0 || y < 0 || x >= kSide || y >= kSide ? 0.0f : h[static_cast<std::size_t>(y) * kSide + x];
+    };
+    for (auto _ : state) {
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                float sides = (at(cur, x - 1, y) + at(cur, x + 1, y)) + (at(cur, x, y - 1) + at(cur, x, y + 1));
+                float& p = prev[static_cast<std::size_t>(y) * kSide + x];
+                p = (sides * 0.5f - p) * kDamping;
+            }
+        std::swap(cur, prev);
+        benchmark::DoNotOptimize(cur.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RippleStepPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RippleStepPlainLoop)->Unit(benchmark::kMicrosecond);
+
+}  // namespace ovalune::bench
