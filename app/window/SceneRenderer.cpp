@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
@@ -21,7 +23,12 @@ namespace ovalune {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
+// The light is worked out per vertex, and the pixels only blend a colour: the meshes are low-poly
+// with flat faces, where that is exact (a face's normal and the side the eye sees of it are the
+// same at its three corners), and a software rasteriser's cost is mostly per pixel.
+// Lit from both sides: seen from behind, a surface is lit as if its normal were turned towards
+// the viewer, so a mesh wound either way shades.
+const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -29,47 +36,53 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
+uniform vec3 uLightDir;
+uniform vec3 uEye;
+uniform float uAmbient;
+uniform vec4 uColor;
 out vec4 vColor;
+out vec2 vUv;
 void main() {
     vec4 w = uModel * vec4(aPosition, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    float d = dot(n, -uLightDir);
+    if (dot(n, uEye - w.xyz) < 0.0) d = -d;
+    vec4 c = aColor * uColor;
+    vColor = vec4(c.rgb * (uAmbient + (1.0 - uAmbient) * max(d, 0.0)), c.a);
     vUv = aUv;
-    vColor = aColor;
     gl_Position = uViewProj * w;
 }
 )";
 
-// Lit from both sides: the normal is turned towards the viewer, so a mesh wound either way shades.
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
+const char* kPlainFragment = R"(#version 330 core
 in vec4 vColor;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uEye;
-uniform float uAmbient;
 out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+const char* kTexturedFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() { outColor = texture(uTexture, vUv) * vColor; }
+)";
+
+const char* kProjectorVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
 void main() {
-    vec3 n = normalize(vNormal);
-    if (dot(n, uEye - vWorld) < 0.0) n = -n;
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec4 base = texture(uTexture, vUv) * uColor * vColor;
-    outColor = vec4(base.rgb * (uAmbient + (1.0 - uAmbient) * diffuse), base.a);
+    vec4 w = uModel * vec4(aPosition, 1.0);
+    vWorld = w.xyz;
+    gl_Position = uViewProj * w;
 }
 )";
 
 // A projector adds its texture where a surface lies inside its frustum.
 const char* kProjectedFragment = R"(#version 330 core
 in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform mat4 uProjector;
@@ -89,6 +102,16 @@ const glm::vec3 kLightDir = glm::normalize(glm::vec3(-0.321f, -0.766f, 0.557f));
 constexpr float kAmbient = 0.45f;
 // TextMesh: world units per em are characterSize × font size / 10; 13 is the size of "0".
 constexpr float kDefaultFontSize = 13;
+// A merged buffer is drawn in runs of the members in view; a gap of members out of view shorter
+// than this many indices is drawn through rather than split into another call.
+constexpr GLsizei kBridgeIndices = 1536;
+
+const glm::mat4 kIdentity(1.0f);
+
+SceneRenderer::Stats& currentStats() {
+    static SceneRenderer::Stats s;
+    return s;
+}
 
 glm::vec4 toVec(Color c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -98,10 +121,42 @@ glm::vec3 eyeFor(const Camera& cam) {
     return cam.orthographic ? t.position() - t.forward() * 1.0e5f : t.position();
 }
 
+// The six planes of the view volume from its matrix, normals pointing inwards.
+void frustumPlanes(const glm::mat4& m, glm::vec4 (&planes)[6]) {
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    const glm::vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) planes[i] = p[i];
+}
+
+bool inView(const glm::vec4 (&planes)[6], const Bounds& b) {
+    for (const glm::vec4& p : planes) {
+        glm::vec3 n(p);
+        if (glm::dot(n, b.center) + glm::dot(glm::abs(n), b.extents) + p.w < 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
+const SceneRenderer::Stats& SceneRenderer::stats() { return currentStats(); }
+
+bool SceneRenderer::LitProgram::build(const char* fragment, std::string& error) {
+    if (!program.build(kLitVertex, fragment, error)) return false;
+    model = program.uniform("uModel");
+    viewProj = program.uniform("uViewProj");
+    normalMatrix = program.uniform("uNormalMatrix");
+    lightDir = program.uniform("uLightDir");
+    eye = program.uniform("uEye");
+    ambient = program.uniform("uAmbient");
+    color = program.uniform("uColor");
+    texture = program.uniform("uTexture");
+    return true;
+}
+
 bool SceneRenderer::init(std::string& error) {
-    return lit_.build(kMeshVertex, kLitFragment, error) && projected_.build(kMeshVertex, kProjectedFragment, error);
+    return plain_.build(kPlainFragment, error) && textured_.build(kTexturedFragment, error) &&
+           projected_.build(kProjectorVertex, kProjectedFragment, error);
 }
 
 void SceneRenderer::collect() {
@@ -109,7 +164,19 @@ void SceneRenderer::collect() {
     sprites_.clear();
     texts_.clear();
     projectors_.clear();
-    if (!Engine::running()) return;
+    Stats& st = currentStats();
+    if (collects_ > 0 && std::getenv("OVALUNE_DRAW_STATS") && collects_ % 300 == 0)
+        Log::write("Window: draw calls " + std::to_string(st.draws) + " (" + std::to_string(st.mergedDraws) +
+                   " of " + std::to_string(st.buffers) + " merged buffers holding " +
+                   std::to_string(st.mergedMeshes) + " meshes), " + std::to_string(st.aloneMeshes) +
+                   " meshes alone, " + std::to_string(st.outOfView) + " out of view, " +
+                   std::to_string(st.triangles) + " triangles");
+    ++collects_;
+    st = {};
+    if (!Engine::running()) {
+        statics_.update(meshItems_);
+        return;
+    }
     Engine::current().forEachActive([&](GameObject& g) {
         for (const auto& c : g.components()) {
             Component* comp = c.get();
@@ -117,10 +184,12 @@ void SceneRenderer::collect() {
             if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
                 MeshFilter* mf = g.getComponent<MeshFilter>();
                 if (mf && mf->sharedMesh)
-                    meshItems_.push_back({mr, mf->sharedMesh, g.transform().localToWorldMatrix(), g.layer()});
+                    meshItems_.push_back({mr, mf->sharedMesh, g.transform().localToWorldMatrix(), g.layer(),
+                                          g.transform().worldStamp(), false});
             } else if (auto* smr = dynamic_cast<SkinnedMeshRenderer*>(comp)) {
                 if (smr->sharedMesh)
-                    meshItems_.push_back({smr, smr->sharedMesh, g.transform().localToWorldMatrix(), g.layer()});
+                    meshItems_.push_back({smr, smr->sharedMesh, g.transform().localToWorldMatrix(), g.layer(),
+                                          g.transform().worldStamp(), true});
             } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
                 if (sr->sprite) sprites_.push_back({sr, g.transform().localToWorldMatrix(), g.layer()});
             } else if (auto* tm = dynamic_cast<TextMesh*>(comp)) {
@@ -134,48 +203,80 @@ void SceneRenderer::collect() {
         }
         return false;
     });
+    statics_.update(meshItems_);
+    st.buffers = static_cast<int>(statics_.batches().size());
+    for (const MeshItem& item : meshItems_) (item.merged ? st.mergedMeshes : st.aloneMeshes)++;
 }
 
 void SceneRenderer::draw(const Camera& camera) {
     const glm::mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
     const glm::vec3 eye = eyeFor(camera);
+    frustumPlanes(viewProj, planes_);
+    camPos_ = camera.transform().position();
+    camFwd_ = camera.transform().forward();
+    // The rays of the view start on the near plane's rectangle: its centre and half diagonal.
+    const float halfHeight = camera.orthographic
+                                 ? camera.orthographicSize
+                                 : camera.nearClipPlane * std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    nearCentre_ = camPos_ + camFwd_ * camera.nearClipPlane;
+    nearRadius_ = halfHeight * std::sqrt(1.0f + camera.aspect() * camera.aspect()) * 1.01f + 1e-4f;
+    // A view that keeps orientation (positive determinant) shows the outer faces of a
+    // counter-clockwise closed mesh wound clockwise on screen: window y up, depth going in.
+    mirrorView_ = glm::determinant(viewProj) > 0;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    drawMeshes(camera, viewProj, eye, false);
+    draws_.clear();
+    gatherMeshes(camera, eye, false, draws_);
+    gatherBatches(camera, draws_);
+    // Nearest first: what the depth test rejects is never shaded.
+    std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) { return a.depth < b.depth; });
+    drawMeshes(draws_, viewProj, eye);
     drawProjectors(camera, viewProj);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawMeshes(camera, viewProj, eye, true);
+    draws_.clear();
+    gatherMeshes(camera, eye, true, draws_);
+    std::stable_sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
+    drawMeshes(draws_, viewProj, eye);
     drawSprites(camera, viewProj);
     drawTexts(camera, viewProj);
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::drawMeshes(const Camera& camera, const glm::mat4& viewProj, glm::vec3 eye, bool transparent) {
-    struct Draw {
-        const MeshItem* item;
-        const GlMesh* mesh;
-        GlMesh::Range range;
-        const GlTexture* texture;
-        Color color;
-        float depth;
-    };
-    std::vector<Draw> draws;
-    const glm::vec3 camPos = camera.transform().position(), camFwd = camera.transform().forward();
+bool SceneRenderer::clearOfNearPlane(const Bounds& b) const {
+    const glm::vec3 outside = glm::max(glm::abs(nearCentre_ - b.center) - b.extents, glm::vec3(0.0f));
+    return glm::dot(outside, outside) > nearRadius_ * nearRadius_;
+}
+
+void SceneRenderer::gatherMeshes(const Camera& camera, glm::vec3 eye, bool transparent, std::vector<Draw>& out) {
+    (void)eye;
+    Stats& st = currentStats();
     for (const MeshItem& item : meshItems_) {
-        if (!camera.drawsLayer(item.layer)) continue;
+        if (item.merged || !camera.drawsLayer(item.layer)) continue;
         const GlMesh* gl = meshes_.of(item.mesh);
         if (!gl) continue;
+        const Bounds bounds = Renderer::worldBounds(gl->bounds, item.model);
+        if (!inView(planes_, bounds)) {
+            if (!transparent) ++st.outOfView;
+            continue;
+        }
+        // A closed mesh shows only the faces turned towards the eye while every ray of the view
+        // starts outside it (opaque ones only: through a see-through front the back shows).
+        GLenum keep = 0;
+        if (!transparent && gl->faces != FaceSide::Both && clearOfNearPlane(bounds)) {
+            const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0;
+            keep = ((gl->faces == FaceSide::CounterClockwise) != mirrored) != mirrorView_ ? GL_CCW : GL_CW;
+        }
+        const float depth = glm::dot(bounds.center - camPos_, camFwd_);
         const auto& mats = item.renderer->sharedMaterials();
         for (std::size_t s = 0; s < gl->submeshes.size(); ++s) {
             Color color = Color::white();
-            const GlTexture* tex = &textures_.white();
+            const GlTexture* tex = nullptr;
             const Material* m = s < mats.size() ? mats[s].get() : nullptr;
             if (m) {
                 if (m->hasProperty(Material::kColor)) color = m->color();
@@ -193,37 +294,124 @@ void SceneRenderer::drawMeshes(const Camera& camera, const glm::mat4& viewProj, 
             } else {
                 continue;  // more submeshes than materials: the extra ones are not drawn
             }
-            bool isTransparent = color.a < 0.999f;
-            if (isTransparent != transparent) continue;
-            glm::vec3 centre = glm::vec3(item.model[3]);
-            draws.push_back({&item, gl, gl->submeshes[s], tex, color, glm::dot(centre - camPos, camFwd)});
+            if ((color.a < 0.999f) != transparent) continue;
+            const GlMesh::Range r = gl->submeshes[s];
+            if (r.count == 0) continue;
+            out.push_back({gl->vao, GL_UNSIGNED_INT, static_cast<std::size_t>(r.first) * sizeof(GLuint), r.count,
+                           &item.model, tex, color, keep, depth});
         }
     }
-    if (draws.empty()) return;
-    if (transparent)
-        std::stable_sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
+}
 
-    lit_.use();
-    lit_.set("uViewProj", viewProj);
-    lit_.set("uLightDir", kLightDir);
-    lit_.set("uEye", eye);
-    lit_.set("uAmbient", kAmbient);
-    lit_.set("uTexture", 0);
-    glActiveTexture(GL_TEXTURE0);
-    for (const Draw& d : draws) {
-        lit_.set("uModel", d.item->model);
-        lit_.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(d.item->model))));
-        lit_.set("uColor", toVec(d.color));
-        glBindTexture(GL_TEXTURE_2D, d.texture->id);
-        glBindVertexArray(d.mesh->vao);
-        glDrawElements(GL_TRIANGLES, d.range.count, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(d.range.first) * sizeof(GLuint)));
+void SceneRenderer::gatherBatches(const Camera& camera, std::vector<Draw>& out) {
+    Stats& st = currentStats();
+    for (const auto& bp : statics_.batches()) {
+        const StaticBatcher::Batch& b = *bp;
+        if (!camera.drawsLayer(b.layer)) continue;
+        if (!inView(planes_, b.bounds)) {
+            ++st.outOfView;
+            continue;
+        }
+        const Material& m = *b.material;
+        const Color color = m.hasProperty(Material::kColor) ? m.color() : Color::white();
+        const GlTexture* tex = nullptr;
+        if (auto t = m.mainTexture()) {
+            const GlTexture* gt = textures_.of(t);
+            tex = gt ? gt : &textures_.placeholder();
+        }
+        // Runs of consecutive members in view that share a cull setting; small gaps are bridged.
+        GLsizei first = -1, end = 0;
+        GLenum keep = 0;
+        Bounds runBounds;
+        auto flush = [&] {
+            if (first < 0) return;
+            out.push_back({b.vao, GL_UNSIGNED_SHORT, static_cast<std::size_t>(first) * sizeof(std::uint16_t),
+                           end - first, nullptr, tex, color, keep, glm::dot(runBounds.center - camPos_, camFwd_)});
+            ++st.mergedDraws;
+            first = -1;
+        };
+        for (const StaticBatcher::Member& mem : b.members) {
+            if (!inView(planes_, mem.bounds)) continue;
+            GLenum k = 0;
+            if (b.faces != FaceSide::Both && clearOfNearPlane(mem.bounds)) k = mirrorView_ ? GL_CW : GL_CCW;
+            if (first >= 0 && k == keep && mem.first - end <= kBridgeIndices) {
+                end = mem.first + mem.count;
+                runBounds.encapsulate(mem.bounds);
+            } else {
+                flush();
+                first = mem.first;
+                end = mem.first + mem.count;
+                keep = k;
+                runBounds = mem.bounds;
+            }
+        }
+        flush();
     }
+}
+
+void SceneRenderer::drawMeshes(const std::vector<Draw>& draws, const glm::mat4& viewProj, glm::vec3 eye) {
+    if (draws.empty()) return;
+    Stats& st = currentStats();
+    for (LitProgram* p : {&plain_, &textured_}) {
+        p->program.use();
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3f(p->lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
+        glUniform3f(p->eye, eye.x, eye.y, eye.z);
+        glUniform1f(p->ambient, kAmbient);
+        glUniform1i(p->texture, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    // Only what changes between draws is set again.
+    const LitProgram* program = nullptr;
+    const glm::mat4* plainModel = nullptr;
+    const glm::mat4* texturedModel = nullptr;
+    GLuint vao = 0, texture = 0;
+    GLenum keep = 0;
+    glDisable(GL_CULL_FACE);
+    for (const Draw& d : draws) {
+        LitProgram& p = d.texture ? textured_ : plain_;
+        if (&p != program) {
+            p.program.use();
+            program = &p;
+        }
+        const glm::mat4* model = d.model ? d.model : &kIdentity;
+        const glm::mat4*& lastModel = d.texture ? texturedModel : plainModel;
+        if (model != lastModel) {
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, &(*model)[0][0]);
+            const glm::mat3 normal = d.model ? glm::inverseTranspose(glm::mat3(*model)) : glm::mat3(1.0f);
+            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+            lastModel = model;
+        }
+        glUniform4f(p.color, d.color.r, d.color.g, d.color.b, d.color.a);
+        if (d.texture && d.texture->id != texture) {
+            glBindTexture(GL_TEXTURE_2D, d.texture->id);
+            texture = d.texture->id;
+        }
+        if (d.keep != keep) {
+            if (d.keep) {
+                if (!keep) glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                glFrontFace(d.keep);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            keep = d.keep;
+        }
+        if (d.vao != vao) {
+            glBindVertexArray(d.vao);
+            vao = d.vao;
+        }
+        glDrawElements(GL_TRIANGLES, d.count, d.indexType, reinterpret_cast<const void*>(d.offset));
+        ++st.draws;
+        st.triangles += d.count / 3;
+    }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
 }
 
 void SceneRenderer::drawProjectors(const Camera& camera, const glm::mat4& viewProj) {
-    if (projectors_.empty() || meshItems_.empty()) return;
+    if (projectors_.empty() || (meshItems_.empty() && statics_.batches().empty())) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glDepthMask(GL_FALSE);
@@ -239,15 +427,20 @@ void SceneRenderer::drawProjectors(const Camera& camera, const glm::mat4& viewPr
         projected_.set("uColor", toVec(p->material->hasProperty(Material::kColor) ? p->material->color() : Color::white()));
         glBindTexture(GL_TEXTURE_2D, gt->id);
         for (const MeshItem& item : meshItems_) {
-            if (!p->projectsOnto(item.layer) || !camera.drawsLayer(item.layer)) continue;
+            if (item.merged || !p->projectsOnto(item.layer) || !camera.drawsLayer(item.layer)) continue;
             const GlMesh* gl = meshes_.of(item.mesh);
             if (!gl) continue;
             projected_.set("uModel", item.model);
-            projected_.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.model))));
             glBindVertexArray(gl->vao);
             for (const GlMesh::Range& r : gl->submeshes)
                 glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
                                reinterpret_cast<const void*>(static_cast<std::size_t>(r.first) * sizeof(GLuint)));
+        }
+        projected_.set("uModel", kIdentity);
+        for (const auto& b : statics_.batches()) {
+            if (!p->projectsOnto(b->layer) || !camera.drawsLayer(b->layer)) continue;
+            glBindVertexArray(b->vao);
+            glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_SHORT, nullptr);
         }
     }
     glBindVertexArray(0);
