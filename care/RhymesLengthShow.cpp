@@ -17,17 +17,6 @@ namespace ovalune {
 
 OVALUNE_REGISTER_COMPONENT(RhymesLengthShow)
 
-namespace {
-
-/// A float as the log shows numbers: the shortest text that reads back as the same value.
-std::string floatText(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
-}
-
-}  // namespace
-
 void RhymesLengthShow::fields(Fields& f) {
     f("ProgressBar", ProgressBar);
     f("CurrentClip", CurrentClip);
@@ -55,7 +44,7 @@ void RhymesLengthShow::Update() {
         ClipLength = CurrentClip ? CurrentClip->length() : 0;
         ClipStartTime = now;
         FirstFrame = true;
-        Log::write(floatText(ClipLength));
+        Log::write(logNumber(ClipLength));
     }
     if (FirstFrame) FirstFrame = false;
     else if (ClipLength > 0) Scale = (now - ClipStartTime) / ClipLength;  // a clip of no length keeps the bar still

@@ -19,17 +19,6 @@ namespace ovalune {
 
 OVALUNE_REGISTER_COMPONENT(Throw)
 
-namespace {
-
-/// The shortest text that reads back as `v` (0, 22.5), as the log shows numbers.
-std::string floatText(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
-}
-
-}  // namespace
-
 void Throw::fields(Fields& f) {
     f("throwAngles", throwAngles);
     f("attackPrefab", attackPrefab);
@@ -56,7 +45,7 @@ Routine Throw::Shoot(int temp) {
                                   : nullptr;
         if (!original) {
             Log::write("Throw on '" + name() + "': attackPrefab[" + std::to_string(pick) +
-                       "] is missing: nothing thrown at " + floatText(angle) + " degrees");
+                       "] is missing: nothing thrown at " + logNumber(angle) + " degrees");
             continue;
         }
         instantiate(original->gameObject(), point->transform().position(), point->transform().rotation());

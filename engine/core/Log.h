@@ -1,6 +1,7 @@
 // Log: the engine's diagnostic log, one line per call, to stderr and to an in-memory sink.
 #pragma once
 
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,11 @@ public:
 
 /// The original engine's log conversions: bools read "True"/"False".
 inline std::string logStr(bool b) { return b ? "True" : "False"; }
+/// A float as the log shows numbers: the shortest text that reads back as the same value (0, 22.5).
+inline std::string logNumber(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+}
 
 }  // namespace ovalune
