@@ -2,7 +2,9 @@
 #include "app/window/SceneRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -159,22 +161,47 @@ bool SceneRenderer::init(std::string& error) {
            projected_.build(kProjectorVertex, kProjectedFragment, error);
 }
 
+SceneRenderer::SceneRenderer(TextureCache& textures, MeshCache& meshes, TextRenderer& text, QuadBatch& batch)
+    : textures_(textures), meshes_(meshes), text_(text), batch_(batch), statics_(meshes) {
+    if (const char* e = std::getenv("OVALUNE_DRAW_STATS")) {
+        const int n = std::atoi(e);
+        reportEvery_ = n > 0 ? n : 300;
+    }
+}
+
+void SceneRenderer::report(const Stats& st) {
+    // Wall time between two gatherings is one whole frame of the loop (logic, drawing, showing).
+    const auto now = std::chrono::steady_clock::now();
+    if (collects_ > 0) {
+        const double ms = std::chrono::duration<double, std::milli>(now - lastCollect_).count();
+        frameMs_ += ms;
+        slowestMs_ = std::max(slowestMs_, ms);
+    }
+    lastCollect_ = now;
+    if (collects_ == 0 || collects_ % reportEvery_ != 0) return;
+    char times[160];
+    std::snprintf(times, sizeof times, "; %ld frames at %.2f ms (%.0f per second), the slowest %.2f ms",
+                  reportEvery_, frameMs_ / reportEvery_, 1000.0 * reportEvery_ / std::max(frameMs_, 1e-9),
+                  slowestMs_);
+    Log::write("Window: draw calls " + std::to_string(st.draws) + " (" + std::to_string(st.mergedDraws) + " of " +
+               std::to_string(st.buffers) + " merged buffers holding " + std::to_string(st.mergedMeshes) +
+               " meshes), " + std::to_string(st.aloneMeshes) + " meshes alone, " + std::to_string(st.outOfView) +
+               " out of view, " + std::to_string(st.triangles) + " triangles" + times);
+    frameMs_ = slowestMs_ = 0;
+}
+
 void SceneRenderer::collect() {
     meshItems_.clear();
     sprites_.clear();
     texts_.clear();
     projectors_.clear();
     Stats& st = currentStats();
-    if (collects_ > 0 && std::getenv("OVALUNE_DRAW_STATS") && collects_ % 300 == 0)
-        Log::write("Window: draw calls " + std::to_string(st.draws) + " (" + std::to_string(st.mergedDraws) +
-                   " of " + std::to_string(st.buffers) + " merged buffers holding " +
-                   std::to_string(st.mergedMeshes) + " meshes), " + std::to_string(st.aloneMeshes) +
-                   " meshes alone, " + std::to_string(st.outOfView) + " out of view, " +
-                   std::to_string(st.triangles) + " triangles");
+    if (reportEvery_ > 0) report(st);
     ++collects_;
     st = {};
     if (!Engine::running()) {
         statics_.update(meshItems_);
+        st.rebuilds = static_cast<long>(statics_.rebuilds());
         return;
     }
     Engine::current().forEachActive([&](GameObject& g) {
@@ -205,6 +232,7 @@ void SceneRenderer::collect() {
     });
     statics_.update(meshItems_);
     st.buffers = static_cast<int>(statics_.batches().size());
+    st.rebuilds = static_cast<long>(statics_.rebuilds());
     for (const MeshItem& item : meshItems_) (item.merged ? st.mergedMeshes : st.aloneMeshes)++;
 }
 
@@ -319,7 +347,8 @@ void SceneRenderer::gatherBatches(const Camera& camera, std::vector<Draw>& out) 
             const GlTexture* gt = textures_.of(t);
             tex = gt ? gt : &textures_.placeholder();
         }
-        // Runs of consecutive members in view that share a cull setting; small gaps are bridged.
+        // Runs of consecutive members in view that share a cull setting; small gaps of members out
+        // of view are drawn through.
         GLsizei first = -1, end = 0;
         GLenum keep = 0;
         Bounds runBounds;
@@ -331,6 +360,10 @@ void SceneRenderer::gatherBatches(const Camera& camera, std::vector<Draw>& out) 
             first = -1;
         };
         for (const StaticBatcher::Member& mem : b.members) {
+            if (mem.gone) {
+                flush();  // never drawn through: it is drawn alone, or not at all
+                continue;
+            }
             if (!inView(planes_, mem.bounds)) continue;
             GLenum k = 0;
             if (b.faces != FaceSide::Both && clearOfNearPlane(mem.bounds)) k = mirrorView_ ? GL_CW : GL_CCW;

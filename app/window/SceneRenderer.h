@@ -14,6 +14,7 @@
 // out per vertex, and a material without a texture does not sample one.
 #pragma once
 
+#include <chrono>
 #include <glm/glm.hpp>
 #include <memory>
 #include <set>
@@ -40,8 +41,9 @@ class Transform;
 
 class SceneRenderer {
 public:
-    SceneRenderer(TextureCache& textures, MeshCache& meshes, TextRenderer& text, QuadBatch& batch)
-        : textures_(textures), meshes_(meshes), text_(text), batch_(batch), statics_(meshes) {}
+    /// With OVALUNE_DRAW_STATS=N in the environment, every N frames (300 when N is not a number)
+    /// the log gets the last frame's Stats and the frames' mean and slowest wall time.
+    SceneRenderer(TextureCache& textures, MeshCache& meshes, TextRenderer& text, QuadBatch& batch);
 
     bool init(std::string& error);
     /// Gathers what there is to draw this frame (once, before the cameras).
@@ -58,6 +60,7 @@ public:
         int aloneMeshes = 0;     // mesh renderers drawn on their own
         int outOfView = 0;       // renderers (or buffers) skipped as outside a camera's view
         long triangles = 0;      // triangles sent (culled back faces included)
+        long rebuilds = 0;       // merged buffers built since the renderer started
     };
     static const Stats& stats();
 
@@ -93,6 +96,7 @@ private:
     /// True when the near plane's rectangle lies wholly outside `b`: every ray of the view then
     /// starts outside a closed mesh within it, so its back faces can only lie behind its front.
     bool clearOfNearPlane(const Bounds& b) const;
+    void report(const Stats& st);
     void gatherMeshes(const Camera& camera, glm::vec3 eye, bool transparent, std::vector<Draw>& out);
     void gatherBatches(const Camera& camera, std::vector<Draw>& out);
     void drawMeshes(const std::vector<Draw>& draws, const glm::mat4& viewProj, glm::vec3 eye);
@@ -120,6 +124,9 @@ private:
     float nearRadius_ = 0;
     bool mirrorView_ = false;
     long collects_ = 0;
+    long reportEvery_ = 0;  // frames between statistics lines; 0: none
+    std::chrono::steady_clock::time_point lastCollect_;
+    double frameMs_ = 0, slowestMs_ = 0;
 };
 
 }  // namespace ovalune

@@ -102,7 +102,10 @@ StaticBatcher::Tracked& StaticBatcher::track(const MeshItem& item) {
     auto [it, fresh] = tracked_.try_emplace(key(item.renderer->id()));
     Tracked& t = it->second;
     const auto& materials = item.renderer->sharedMaterials();
-    if (fresh) t.movable = movable(item.renderer->gameObject());
+    if (fresh) {
+        t.id = item.renderer->id();
+        t.movable = movable(item.renderer->gameObject());
+    }
     const bool changed = fresh || t.stamp != item.stamp || !sameOwner(t.mesh, item.mesh) ||
                          t.meshVersion != item.mesh->version() || t.layer != item.layer ||
                          !sameMaterials(t.materials, materials);
@@ -139,7 +142,13 @@ bool StaticBatcher::mergeable(const MeshItem& item) {
 }
 
 void StaticBatcher::leave(Tracked& t) {
-    for (Batch* b : t.in) b->dirty = true;
+    // Its part of each buffer is skipped from now on; the buffer is not rebuilt for it.
+    for (Batch* b : t.in)
+        for (Member& m : b->members)
+            if (m.renderer == t.id && !m.gone) {
+                m.gone = true;
+                b->goneVertices += m.vertices;
+            }
     t.in.clear();
 }
 
@@ -163,11 +172,13 @@ void StaticBatcher::update(std::vector<MeshItem>& items) {
     }
     // What was not gathered this frame was switched off, disabled or destroyed.
     for (auto& b : batches_) {
-        bool dissolve = !opaque(*b->material);  // turned see-through: drawn sorted, alone
-        for (const Member& m : b->members) {
+        const bool dissolve = !opaque(*b->material);  // turned see-through: drawn sorted, alone
+        for (Member& m : b->members) {
+            if (m.gone) continue;
             auto it = tracked_.find(key(m.renderer));
             if (it == tracked_.end()) {
-                b->dirty = true;
+                m.gone = true;
+                b->goneVertices += m.vertices;
             } else if (it->second.seen != frame_) {
                 leave(it->second);
                 it->second.unsteady = true;
@@ -178,8 +189,9 @@ void StaticBatcher::update(std::vector<MeshItem>& items) {
         }
     }
     if (!joiners.empty()) join(joiners);
+    // A buffer is built again when something joins it, or once more than half of it is skipped.
     for (auto& b : batches_)
-        if (b->dirty) rebuild(*b);
+        if (b->dirty || b->goneVertices * 2 > b->vertexCount) rebuild(*b);
     for (auto& b : batches_)
         if (b->members.empty()) destroy(*b);
     std::erase_if(batches_, [](const std::unique_ptr<Batch>& b) { return b->members.empty(); });
@@ -254,7 +266,8 @@ void StaticBatcher::rebuild(Batch& b) {
     glm::vec3 allLo(std::numeric_limits<float>::max()), allHi(-std::numeric_limits<float>::max());
     for (const Member& m : b.members) {
         auto t = tracked_.find(key(m.renderer));
-        if (t == tracked_.end() || std::find(t->second.in.begin(), t->second.in.end(), &b) == t->second.in.end())
+        if (m.gone || t == tracked_.end() ||
+            std::find(t->second.in.begin(), t->second.in.end(), &b) == t->second.in.end())
             continue;  // it left
         const MeshItem* item = t->second.seen == frame_ ? t->second.item : nullptr;
         const MeshGeometry* g = item ? &meshes_.geometry(item->mesh) : nullptr;
@@ -306,6 +319,7 @@ void StaticBatcher::rebuild(Batch& b) {
         kept.push_back(out);
     }
     b.members = std::move(kept);
+    b.goneVertices = 0;
     b.vertexCount = vertices.size() / kFloatsPerVertex;
     b.indexCount = static_cast<GLsizei>(indices.size());
     b.dirty = false;

@@ -6,9 +6,10 @@
 // transform's world stamp unchanged), when nothing above it can move it on its own (a Rigidbody,
 // an Animator or Animation, a CharacterController: the mother, the family and the animals) and
 // its materials are opaque. Whatever moves, is switched off, destroyed, changes mesh, materials
-// or layer afterwards leaves its buffer, which is rebuilt without it; it is drawn alone from then
-// on. Buffers hold at most kMaxVertices vertices (16-bit indices) and are filled in spatial order,
-// so the renderer can skip the parts of a buffer outside the view.
+// or layer afterwards leaves its buffer: its part of the buffer is skipped (the buffer is built
+// again once more than half of it is), and it is drawn alone from then on. Buffers hold at most
+// kMaxVertices vertices (16-bit indices) and are filled in spatial order, so the renderer can
+// skip the parts of a buffer outside the view.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -54,7 +55,8 @@ public:
         std::size_t vertices = 0;  // how many it adds to the buffer
         GLsizei first = 0;         // its indices in the buffer
         GLsizei count = 0;
-        Bounds bounds;  // world space
+        Bounds bounds;      // world space
+        bool gone = false;  // it left: its part of the buffer is no longer drawn
     };
     /// A merged vertex buffer: world-space vertices of one material on one layer.
     struct Batch {
@@ -66,6 +68,7 @@ public:
         FaceSide faces = FaceSide::Both;
         std::vector<Member> members;  // in buffer order
         std::size_t vertexCount = 0;
+        std::size_t goneVertices = 0;  // of members that left
         GLsizei indexCount = 0;
         Bounds bounds;
         bool dirty = true;
@@ -94,6 +97,7 @@ public:
 
 private:
     struct Tracked {
+        ObjectId id;
         std::uint64_t stamp = 0;
         std::weak_ptr<Mesh> mesh;  // compared by owner: a new mesh at a freed one's address differs
         std::uint64_t meshVersion = 0;

@@ -204,6 +204,35 @@ TEST_F(StaticMergeTest, WhatChangesAfterMergingShowsAsItDoesUnmerged) {
     }
 }
 
+TEST_F(StaticMergeTest, ABufferMostlyLeftIsBuiltAgainWithWhatStays) {
+    loadBuilt("Merge", buildScene);
+    merged("before");
+    ASSERT_EQ(SceneRenderer::stats().mergedMeshes, kStill);
+    const int buffers = SceneRenderer::stats().buffers;
+    const long built = SceneRenderer::stats().rebuilds;
+    // One of the four red boxes going leaves its part skipped; three of them, the buffer rebuilt.
+    GameObject* a = GameObject::find("A");
+    const glm::vec2 atA = screenOf("A");
+    a->setActive(false);
+    frames(1);
+    EXPECT_EQ(SceneRenderer::stats().rebuilds, built);
+    GameObject::find("B")->setActive(false);
+    GameObject::find("Mirrored")->setActive(false);
+    frames(1);
+    EXPECT_EQ(SceneRenderer::stats().rebuilds, built + 1);
+    Picture p = shoot("after");
+    EXPECT_TRUE(isRed(p.at(screenOf("C"))));
+    EXPECT_EQ(SceneRenderer::stats().mergedMeshes, kStill - 3);
+    EXPECT_EQ(SceneRenderer::stats().buffers, buffers);
+    // Back again, a box is drawn on its own.
+    a->setActive(true);
+    frames(StaticBatcher::kSettleFrames + 2);
+    p = shoot("back");
+    EXPECT_TRUE(isRed(p.at(atA)));
+    EXPECT_EQ(SceneRenderer::stats().mergedMeshes, kStill - 3);
+    EXPECT_LE(differing(unmerged("alone"), p), p.width * p.height / 2000);
+}
+
 TEST_F(StaticMergeTest, ClosedMeshesShowTheirInsideWhenTheViewStartsInThem) {
     // The camera inside a big closed box (a room built as one mesh): its inner faces are all
     // there is to see, merged or not; outside it, its outer faces hide what is inside.
