@@ -250,14 +250,14 @@ void SceneRenderer::draw(const Camera& camera) {
     nearRadius_ = halfHeight * std::sqrt(1.0f + camera.aspect() * camera.aspect()) * 1.01f + 1e-4f;
     // A view that keeps orientation (positive determinant) shows the outer faces of a
     // counter-clockwise closed mesh wound clockwise on screen: window y up, depth going in.
-    mirrorView_ = glm::determinant(viewProj) > 0;
+    orientationKept_ = glm::determinant(viewProj) > 0;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     draws_.clear();
-    gatherMeshes(camera, eye, false, draws_);
+    gatherMeshes(camera, false, draws_);
     gatherBatches(camera, draws_);
     // Nearest first: what the depth test rejects is never shaded.
     std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) { return a.depth < b.depth; });
@@ -268,7 +268,7 @@ void SceneRenderer::draw(const Camera& camera) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     draws_.clear();
-    gatherMeshes(camera, eye, true, draws_);
+    gatherMeshes(camera, true, draws_);
     std::stable_sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
     drawMeshes(draws_, viewProj, eye);
     drawSprites(camera, viewProj);
@@ -281,8 +281,7 @@ bool SceneRenderer::clearOfNearPlane(const Bounds& b) const {
     return glm::dot(outside, outside) > nearRadius_ * nearRadius_;
 }
 
-void SceneRenderer::gatherMeshes(const Camera& camera, glm::vec3 eye, bool transparent, std::vector<Draw>& out) {
-    (void)eye;
+void SceneRenderer::gatherMeshes(const Camera& camera, bool transparent, std::vector<Draw>& out) {
     Stats& st = currentStats();
     for (const MeshItem& item : meshItems_) {
         if (item.merged || !camera.drawsLayer(item.layer)) continue;
@@ -298,7 +297,7 @@ void SceneRenderer::gatherMeshes(const Camera& camera, glm::vec3 eye, bool trans
         GLenum keep = 0;
         if (!transparent && gl->faces != FaceSide::Both && clearOfNearPlane(bounds)) {
             const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0;
-            keep = ((gl->faces == FaceSide::CounterClockwise) != mirrored) != mirrorView_ ? GL_CCW : GL_CW;
+            keep = ((gl->faces == FaceSide::CounterClockwise) != mirrored) != orientationKept_ ? GL_CCW : GL_CW;
         }
         const float depth = glm::dot(bounds.center - camPos_, camFwd_);
         const auto& mats = item.renderer->sharedMaterials();
@@ -366,7 +365,7 @@ void SceneRenderer::gatherBatches(const Camera& camera, std::vector<Draw>& out) 
             }
             if (!inView(planes_, mem.bounds)) continue;
             GLenum k = 0;
-            if (b.faces != FaceSide::Both && clearOfNearPlane(mem.bounds)) k = mirrorView_ ? GL_CW : GL_CCW;
+            if (b.faces != FaceSide::Both && clearOfNearPlane(mem.bounds)) k = orientationKept_ ? GL_CW : GL_CCW;
             if (first >= 0 && k == keep && mem.first - end <= kBridgeIndices) {
                 end = mem.first + mem.count;
                 runBounds.encapsulate(mem.bounds);

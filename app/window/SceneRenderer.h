@@ -97,7 +97,7 @@ private:
     /// starts outside a closed mesh within it, so its back faces can only lie behind its front.
     bool clearOfNearPlane(const Bounds& b) const;
     void report(const Stats& st);
-    void gatherMeshes(const Camera& camera, glm::vec3 eye, bool transparent, std::vector<Draw>& out);
+    void gatherMeshes(const Camera& camera, bool transparent, std::vector<Draw>& out);
     void gatherBatches(const Camera& camera, std::vector<Draw>& out);
     void drawMeshes(const std::vector<Draw>& draws, const glm::mat4& viewProj, glm::vec3 eye);
     void drawProjectors(const Camera& camera, const glm::mat4& viewProj);
@@ -122,7 +122,7 @@ private:
     glm::vec3 camPos_{0}, camFwd_{0, 0, 1};
     glm::vec3 nearCentre_{0};
     float nearRadius_ = 0;
-    bool mirrorView_ = false;
+    bool orientationKept_ = false;
     long collects_ = 0;
     long reportEvery_ = 0;  // frames between statistics lines; 0: none
     std::chrono::steady_clock::time_point lastCollect_;
