@@ -149,17 +149,19 @@ void Reader::applyDownload(const WebRequest& www) {
         }
         return;
     }
+    applyDocument(www.text());
+}
 
+void Reader::applyDocument(std::string_view body) {
     // The game logs the document it got; a server decides its size, so the log keeps the start.
     constexpr std::size_t kLoggedChars = 4096;
-    const std::string& body = www.text();
     if (body.size() <= kLoggedChars)
-        Log::write(body);
+        Log::write(std::string(body));
     else
-        Log::write(body.substr(0, kLoggedChars) + "... (" + std::to_string(body.size() - kLoggedChars) +
-                   " more bytes not shown)");
+        Log::write(std::string(body.substr(0, kLoggedChars)) + "... (" +
+                   std::to_string(body.size() - kLoggedChars) + " more bytes not shown)");
     auto doc = std::make_shared<pugi::xml_document>();
-    pugi::xml_parse_result parsed = doc->load_buffer(www.text().data(), www.text().size(), kParseOptions);
+    pugi::xml_parse_result parsed = doc->load_buffer(body.data(), body.size(), kParseOptions);
     if (!parsed) {
         Log::write("Reader: the ad list is not well-formed XML (" + std::string(parsed.description()) +
                    " at offset " + std::to_string(parsed.offset) + "); nothing applied.");

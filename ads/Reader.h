@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -43,6 +44,9 @@ public:
     void SendRequest();
     Routine WaitForRequest(std::shared_ptr<WebRequest> www);
     void getIDs();
+    /// Parses a downloaded ad list and applies it (getIDs); a document that is not well-formed XML
+    /// is one log line and applies nothing.
+    void applyDocument(std::string_view body);
 
     /// The address of the list for a server base address (scheme included) and bundle identifier.
     static std::string documentUrl(const std::string& server, const std::string& bundleId);

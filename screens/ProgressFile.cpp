@@ -90,7 +90,12 @@ ProgressFile::Loaded ProgressFile::load(const char* className) {
     }
     std::optional<std::string> bytes = readWholeFile(path(), kMaxFileBytes, &out.error);
     if (!bytes) return out;
-    nrbf::ReadResult r = nrbf::read(*bytes);
+    return decode(*bytes, className);
+}
+
+ProgressFile::Loaded ProgressFile::decode(std::string_view bytes, const char* className) {
+    Loaded out;
+    nrbf::ReadResult r = nrbf::read(bytes);
     if (!r.ok) {
         out.error = r.error;
         return out;

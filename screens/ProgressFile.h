@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "screens/LevelDataNew.h"
 
@@ -25,6 +26,8 @@ public:
     };
     /// Reads the file and checks that its root object is of class `className`. Changes nothing.
     static Loaded load(const char* className);
+    /// What load() makes of the file's bytes: the record, or why they are not one.
+    static Loaded decode(std::string_view bytes, const char* className);
     /// Replaces the file atomically with `data` as an object of class `className`; on failure
     /// the previous file stays as it was. Returns false (with `error`) on failure. Refuses while a
     /// damaged file that could not be moved aside is still in the way (it tries the move again).

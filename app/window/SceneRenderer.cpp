@@ -496,7 +496,8 @@ void SceneRenderer::drawSprites(const Camera& camera, const glm::mat4& viewProj)
         return a.second > b.second;  // farther first
     });
     batch_.begin(viewProj);
-    for (const auto& [item, _] : order) {
+    for (const auto& entry : order) {
+        const auto* item = entry.first;  // not a structured binding: clang 14 cannot capture those
         const SpriteRenderer& r = *item->renderer;
         const Sprite& sp = *r.sprite;
         TextureCache::SpriteImage img = textures_.sprite(sp);
