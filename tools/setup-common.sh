@@ -14,6 +14,8 @@ OVALUNE_PACKAGES=(
     # machine without a display
     libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev fonts-dejavu-core
     libgl1-mesa-dri libegl-mesa0 xvfb xauth fonts-noto-color-emoji
+    # the fuzz targets (tools/fuzz): clang with libFuzzer and the sanitizer runtimes
+    clang-14 libclang-rt-14-dev
 )
 
 # Repository root: the folder above tools/, whatever the caller's working directory.
