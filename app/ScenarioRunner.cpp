@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -21,6 +22,8 @@
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
 
 namespace ovalune {
 
@@ -377,6 +380,22 @@ bool parseFile(Args& a, ScenarioCommand& c, std::string& error) {
     return noMore(a, error);
 }
 
+// expect image RELPATH WIDTHxHEIGHT|screen: the file as for `expect file`, then the picture's size.
+bool parseImage(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a file path")) return false;
+    Args path;
+    path.tokens.push_back(a.next());
+    if (!parseFile(path, c, error)) return false;
+    if (!needToken(a, error, "the size (WIDTHxHEIGHT, or screen)")) return false;
+    const std::string size = a.next().text;
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (size != "screen" && (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w <= 0 || h <= 0))
+        return fail(error, "expected the size as WIDTHxHEIGHT or screen, got '" + size + "'");
+    c.words.push_back(size);
+    return noMore(a, error);
+}
+
 // screenshot NAME: NAME.png in the data directory, so a plain file name.
 bool parseShotName(Args& a, ScenarioCommand& c, std::string& error) {
     if (!needToken(a, error, "a picture name")) return false;
@@ -529,6 +548,7 @@ const std::vector<ScenarioRunner::Spec>& ScenarioRunner::specs() {
         {"expect log", "expect log \"TEXT\"", true, parseText, &ScenarioRunner::expectLog},
         {"expect nolog", "expect nolog \"TEXT\"", true, parseText, &ScenarioRunner::expectNolog},
         {"expect file", "expect file RELPATH", true, parseFile, &ScenarioRunner::expectFile},
+        {"expect image", "expect image RELPATH WIDTHxHEIGHT|screen", true, parseImage, &ScenarioRunner::expectImage},
         {"screenshot", "screenshot NAME", false, parseShotName, &ScenarioRunner::screenshot},
         {"tap", "tap PATH", false, parseObjectPath, &ScenarioRunner::input},
         {"press", "press PATH", false, parseObjectPath, &ScenarioRunner::input},
@@ -946,6 +966,32 @@ void ScenarioRunner::expectFile(const ScenarioCommand& c) {
             if (wildcardMatch(name, it->path().filename().string()) && it->is_regular_file(ec)) found = true;
     }
     report(c, found, "no file " + p.string());
+}
+
+void ScenarioRunner::expectImage(const ScenarioCommand& c) {
+    std::error_code ec;
+    const std::filesystem::path p = dataDir_ / c.words[0];
+    const std::string name = p.filename().string();
+    int w = Screen::width(), h = Screen::height();
+    if (c.words[1] != "screen") std::sscanf(c.words[1].c_str(), "%dx%d", &w, &h);
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+        if (wildcardMatch(name, it->path().filename().string()) && it->is_regular_file(ec)) files.push_back(it->path());
+    // Every file the pattern names must be a PNG of that size.
+    std::string found;
+    for (const std::filesystem::path& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        Texture2D image;
+        std::string error;
+        const bool ok = image.loadImage(bytes.str(), &error);
+        if (ok && image.width() == w && image.height() == h) continue;
+        found += (found.empty() ? "" : "; ") + f.filename().string() + ": " +
+                 (ok ? std::to_string(image.width()) + "x" + std::to_string(image.height()) : "not a PNG (" + error + ")");
+    }
+    if (files.empty()) found = "no file " + p.string();
+    report(c, found.empty(), found + "; expected " + std::to_string(w) + "x" + std::to_string(h));
 }
 
 // ---- input

@@ -95,6 +95,7 @@ class ScenarioRunner {
     void expectLog(const ScenarioCommand& c);
     void expectNolog(const ScenarioCommand& c);
     void expectFile(const ScenarioCommand& c);
+    void expectImage(const ScenarioCommand& c);
     /// A log line written since the scenario started matches `pattern` (`*`: any run of characters).
     bool loggedSinceStart(const std::string& pattern) const;
     void screenshot(const ScenarioCommand& c);

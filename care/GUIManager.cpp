@@ -31,6 +31,7 @@ void GUIManager::messages(Messages<GUIManager>& m) {
     m.on("FBLikeButtonMouseDown", &G::FBLikeButtonMouseDown);
     m.on("RestartButtonMouseDown", &G::RestartButtonMouseDown);
     m.on("ShareButtonMouseDown", &G::ShareButtonMouseDown);
+    m.on("BackButtonMouseDown", &G::BackButtonMouseDown);
 }
 
 void GUIManager::operations(Operations<GUIManager>& o) { o.on("ShareScreenshot", &GUIManager::ShareScreenshot); }
@@ -53,6 +54,11 @@ void GUIManager::RestartButtonMouseDown() {
 }
 
 void GUIManager::ShareButtonMouseDown() { startRoutine(ShareScreenshot()); }
+
+void GUIManager::BackButtonMouseDown() {
+    if (SoundManager* s = sound()) s->PlayButtonSound();
+    SceneManager::loadSceneAsync("MainMenu");
+}
 
 std::filesystem::path GUIManager::screenshotPath() {
     return std::filesystem::path(Application::persistentDataPath()) / ScreenCapture::screenshotFileName(std::time(nullptr));

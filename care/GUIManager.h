@@ -26,6 +26,8 @@ class GUIManager : public Behaviour {
     void FBLikeButtonMouseDown();
     void RestartButtonMouseDown();
     void ShareButtonMouseDown();
+    /// The title screen's way back to the main menu.
+    void BackButtonMouseDown();
 
     /// At the end of the frame, reads the drawn screen and saves it as a PNG in the data directory.
     Routine ShareScreenshot();

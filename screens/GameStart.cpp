@@ -81,7 +81,7 @@ void GameStart::PlayLevel() {
 
 void GameStart::CareRooms() {
     PlaySound();
-    SceneManager::loadScene("RoomSelection");
+    SceneManager::loadScene("Title");
 }
 
 void GameStart::Rate() {

@@ -30,7 +30,7 @@ class GameStart : public Behaviour {
 
     void PlaySound();
     void PlayLevel();
-    /// The care rooms' own scenes, through the room selection.
+    /// The care rooms: their title screen, then the room selection.
     void CareRooms();
     void Rate();
     void More();
