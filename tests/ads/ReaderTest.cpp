@@ -347,7 +347,9 @@ TEST_F(SlowServerThroughTheScenes, DownloadOutlivesTheSplashAndEndsInTheListOrTh
         double answerAfter;  // seconds the server takes
         bool served;
     };
-    const Case cases[] = {{"answers after 2 s", 2.0, true}, {"never answers within 10 s", 30.0, false}};
+    // 4 s: the frames of the first 1.5 s may fall behind the clock on a loaded machine, and the
+    // answer must still come after them.
+    const Case cases[] = {{"answers after 4 s", 4.0, true}, {"never answers within 10 s", 30.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoopbackHttpServer server(c.answerAfter);

@@ -287,7 +287,6 @@ TEST(ScreenPointerTest, PressesLandOnWhatThePlayerSees) {
         SCOPED_TRACE(s.name);
         Engine::Options o;
         o.systems = gameWindowSystems();
-    o.systems = gameWindowSystems();
         o.dataDir = dir / s.name;
         std::filesystem::create_directories(o.dataDir);
         Engine engine(o);
