@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/Recorder.h"
 #include "app/ScenarioRunner.h"
 #include "app/window/GameWindow.h"
 #include "engine/core/Engine.h"
@@ -103,6 +104,8 @@ int runCli(int argc, char** argv) {
                    "Run N frames without a frame cap, print frames per second, time to the first frame and memory")
         ->check(CLI::PositiveNumber)
         ->type_name("N");
+    fs::path playRecord;
+    app.add_option("--record", playRecord, "Write the session as a scenario that replays it")->type_name("FILE");
 
     CLI::App* run = app.add_subcommand("run", "Play a scenario file");
     bool headless = false;
@@ -132,6 +135,8 @@ int runCli(int argc, char** argv) {
     run->add_flag("--fresh-data", freshData, "Empty the data directory before the run (needs --data-dir)");
     run->add_option("--content-dir", contentDir, "Content folder to play instead of the game's own")
         ->type_name("DIR");
+    fs::path record;
+    run->add_option("--record", record, "Write the session as a scenario that replays it")->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -143,7 +148,21 @@ int runCli(int argc, char** argv) {
         play.dataDir = dataDir;
         play.configOverrides = sets;
         if (!resolveContent(play.contentDir, argc > 0 ? argv[0] : nullptr, std::cerr)) return 1;
-        return playGame(play, std::cout, std::cerr);
+        if (playRecord.empty()) return playGame(play, std::cout, std::cerr);
+        std::string error;
+        std::unique_ptr<Recorder> recorder = Recorder::open(playRecord, error);
+        if (!recorder) {
+            std::cerr << "ovalune: " << error << "\n";
+            return 1;
+        }
+        WindowRecorder watch(*recorder, play.seed);
+        play.observer = &watch;
+        int status = playGame(play, std::cout, std::cerr);
+        recorder->finish();
+        std::cout << "Recorded " << recorder->framesRecorded() << " frames in " << playRecord.string()
+                  << "; replay: ovalune run --headless --script " << playRecord.string()
+                  << " --data-dir DIR --fresh-data" << std::endl;
+        return status;
     }
     if (!headless && !window) {
         std::cerr << "ovalune run: add --headless to run without a window, or --window to watch the run\n";
@@ -166,6 +185,7 @@ int runCli(int argc, char** argv) {
     o.dt = dt;
     o.freshData = freshData;
     o.window = window;
+    o.record = record;
     ScenarioRunner runner(o, std::cout);
     return runner.runFile(script);
 }

@@ -377,6 +377,29 @@ bool ScenarioInput::drag(std::string_view from, std::string_view to, double seco
     return true;
 }
 
+void ScenarioInput::pressAt(glm::vec2 at, int button) {
+    InputSource::pointerMove(at);
+    InputSource::pointerButton(button, true);
+    step_();
+}
+
+void ScenarioInput::releaseAt(glm::vec2 at, int button) {
+    InputSource::pointerMove(at);
+    InputSource::pointerButton(button, false);
+    step_();
+}
+
+void ScenarioInput::tapAt(glm::vec2 at) {
+    pressAt(at);
+    InputSource::pointerButton(0, false);
+    step_();
+}
+
+void ScenarioInput::moveTo(glm::vec2 at) {
+    InputSource::pointerMove(at);
+    step_();
+}
+
 void ScenarioInput::key(KeyCode key, KeyAction action) {
     if (action != KeyAction::Up) {
         InputSource::key(key, true);

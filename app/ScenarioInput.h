@@ -38,6 +38,17 @@ class ScenarioInput {
     /// Press at `from`, move the pointer in even steps over `seconds` of frames to `to`, release.
     bool drag(std::string_view from, std::string_view to, double seconds, std::string& error);
 
+    /// Pointer input at a screen point (pixels, origin bottom-left), as a recording replays what
+    /// a player did: nothing is aimed at or checked. `button` 0 left, 1 right, 2 middle.
+    /// Move there and press (one frame).
+    void pressAt(glm::vec2 at, int button = 0);
+    /// Move there and release (one frame).
+    void releaseAt(glm::vec2 at, int button = 0);
+    /// Press there (one frame), release there (another frame).
+    void tapAt(glm::vec2 at);
+    /// The pointer moves there (one frame).
+    void moveTo(glm::vec2 at);
+
     enum class KeyAction { Tap, Down, Up };
     /// Tap: down for one frame, then up (two frames). Down or Up: that edge only (one frame).
     void key(KeyCode key, KeyAction action);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/FieldPath.h"
+#include "app/Recorder.h"
 #include "app/ScenarioInput.h"
 #include "app/ScenarioOperations.h"
 #include "app/window/FrameCapture.h"
@@ -22,6 +23,8 @@
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/packages/AdSandbox.h"
+#include "engine/packages/VirtualInput.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 
@@ -462,6 +465,138 @@ bool parseType(Args& a, ScenarioCommand& c, std::string& error) {
     return true;
 }
 
+// ---- recordings (Recorder writes them; each of these replays something a session did)
+
+bool parseWhole(const Token& t, double low, double high, double& out) {
+    return numberOf(t.text, out) && out == std::floor(out) && out >= low && out <= high;
+}
+
+bool parseFormat(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "the format version")) return false;
+    double v = 0;
+    const Token& t = a.next();
+    if (!parseWhole(t, 1, 1e6, v)) return fail(error, "expected a format version (1 or more), got '" + t.text + "'");
+    c.values.push_back(static_cast<int>(v));
+    return noMore(a, error);
+}
+
+bool parseSeed(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a seed")) return false;
+    double v = 0;
+    const Token& t = a.next();
+    if (!parseWhole(t, 0, 4294967295.0, v)) return fail(error, "expected a seed from 0 to 4294967295, got '" + t.text + "'");
+    c.values.push_back(static_cast<std::uint32_t>(v));
+    return noMore(a, error);
+}
+
+bool parseConfig(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "KEY=VALUE")) return false;
+    std::string kv = a.left() == 1 && a.peek().quoted ? a.next().text : a.rest();
+    std::size_t eq = kv.find('=');
+    if (eq == std::string::npos || eq == 0) return fail(error, "expected KEY=VALUE, got '" + kv + "'");
+    c.words.push_back(kv);
+    return true;
+}
+
+// A frame time: more than 0; a stalled window frame may be long (the engine clamps it).
+bool frameSeconds(const Token& t, double& s, std::string& error) {
+    if (!numberOf(t.text, s) || s <= 0 || s > 3600)
+        return fail(error, "expected a frame time in seconds (above 0), got '" + t.text + "'");
+    return true;
+}
+
+bool parseDt(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a frame time in seconds")) return false;
+    double s = 0;
+    if (!frameSeconds(a.next(), s, error)) return false;
+    c.values.push_back(s);
+    return noMore(a, error);
+}
+
+bool parseFrameTimes(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "a frame time in seconds")) return false;
+    while (!a.atEnd()) {
+        double s = 0;
+        if (!frameSeconds(a.next(), s, error)) return false;
+        c.values.push_back(s);
+    }
+    return true;
+}
+
+bool parseScreenSize(Args& a, ScenarioCommand& c, std::string& error) {
+    for (const char* what : {"a width in pixels", "a height in pixels"}) {
+        if (!needToken(a, error, what)) return false;
+        double v = 0;
+        const Token& t = a.next();
+        if (!parseWhole(t, 1, 16384, v)) return fail(error, "expected pixels from 1 to 16384, got '" + t.text + "'");
+        c.values.push_back(static_cast<int>(v));
+    }
+    return noMore(a, error);
+}
+
+// Two numbers: a screen point X Y. Leaves `a` untouched when the next tokens are not that.
+bool takePoint(Args& a, ScenarioCommand& c) {
+    double x = 0, y = 0;
+    if (a.left() < 2 || a.peek().quoted || a.peek(1).quoted || !numberOf(a.peek().text, x) ||
+        !numberOf(a.peek(1).text, y))
+        return false;
+    a.next();
+    a.next();
+    c.values.push_back(x);
+    c.values.push_back(y);
+    return true;
+}
+
+// [left|right|middle] after a point: the button's index goes after X and Y.
+bool takeButton(Args& a, ScenarioCommand& c, std::string& error) {
+    int b = 0;
+    if (!a.atEnd()) {
+        std::string name = a.next().text;
+        if (name == "right") b = 1;
+        else if (name == "middle") b = 2;
+        else if (name != "left") return fail(error, "expected left, right or middle after the point, got '" + name + "'");
+    }
+    c.values.push_back(b);
+    return noMore(a, error);
+}
+
+// press PATH | press X Y [BUTTON]
+bool parsePress(Args& a, ScenarioCommand& c, std::string& error) {
+    if (takePoint(a, c)) return takeButton(a, c, error);
+    return parseObjectPath(a, c, error);
+}
+
+// tap PATH | tap X Y
+bool parseTap(Args& a, ScenarioCommand& c, std::string& error) {
+    if (takePoint(a, c)) return noMore(a, error);
+    return parseObjectPath(a, c, error);
+}
+
+// release | release X Y [BUTTON]
+bool parseRelease(Args& a, ScenarioCommand& c, std::string& error) {
+    if (a.atEnd()) return true;
+    if (!takePoint(a, c)) return fail(error, "expected nothing, or the point X Y to release at");
+    return takeButton(a, c, error);
+}
+
+bool parseMove(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!takePoint(a, c)) return fail(error, "expected the screen point X Y");
+    return noMore(a, error);
+}
+
+bool parseAxes(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "an axis name")) return false;
+    while (!a.atEnd()) {
+        c.words.push_back(a.next().text);
+        if (a.atEnd()) return fail(error, "the value of " + c.words.back() + " is missing");
+        double v = 0;
+        const Token& t = a.next();
+        if (!numberOf(t.text, v)) return fail(error, "expected a number, got '" + t.text + "'");
+        c.values.push_back(v);
+    }
+    return true;
+}
+
 double actualNumber(const Json& j) {
     return j.get<double>();
 }
@@ -550,14 +685,23 @@ const std::vector<ScenarioRunner::Spec>& ScenarioRunner::specs() {
         {"expect file", "expect file RELPATH", true, parseFile, &ScenarioRunner::expectFile},
         {"expect image", "expect image RELPATH WIDTHxHEIGHT|screen", true, parseImage, &ScenarioRunner::expectImage},
         {"screenshot", "screenshot NAME", false, parseShotName, &ScenarioRunner::screenshot},
-        {"tap", "tap PATH", false, parseObjectPath, &ScenarioRunner::input},
-        {"press", "press PATH", false, parseObjectPath, &ScenarioRunner::input},
-        {"release", "release", false, parseNone, &ScenarioRunner::input},
+        {"tap", "tap PATH | tap X Y", false, parseTap, &ScenarioRunner::input},
+        {"press", "press PATH | press X Y [left|right|middle]", false, parsePress, &ScenarioRunner::input},
+        {"release", "release [X Y [left|right|middle]]", false, parseRelease, &ScenarioRunner::input},
+        {"move", "move X Y", false, parseMove, &ScenarioRunner::input},
         {"drag", "drag PATH to PATH [SECONDS]", false, parseDrag, &ScenarioRunner::input},
         {"click", "click PATH", false, parseObjectPath, &ScenarioRunner::input},
         {"key", "key NAME [down|up]", false, parseKey, &ScenarioRunner::input},
         {"type", "type TEXT", false, parseType, &ScenarioRunner::input},
         {"walk to", "walk to PATH [SECONDS]", false, parseWalk, &ScenarioRunner::input},
+        {"recording", "recording FORMAT", false, parseFormat, &ScenarioRunner::header},
+        {"seed", "seed N", false, parseSeed, &ScenarioRunner::header},
+        {"config", "config KEY=VALUE", false, parseConfig, &ScenarioRunner::header},
+        {"dt", "dt SECONDS", false, parseDt, &ScenarioRunner::frameTime},
+        {"frame", "frame SECONDS [SECONDS...]", false, parseFrameTimes, &ScenarioRunner::frame},
+        {"screen", "screen WIDTH HEIGHT", false, parseScreenSize, &ScenarioRunner::screenSize},
+        {"axis", "axis NAME VALUE [NAME VALUE...]", false, parseAxes, &ScenarioRunner::axis},
+        {"close ad", "close ad", false, parseNone, &ScenarioRunner::closeAd},
     };
     return table;
 }
@@ -618,10 +762,17 @@ ScenarioRunner::LineKind ScenarioRunner::parseLine(std::string_view line, int nu
     return LineKind::Command;
 }
 
+bool ScenarioRunner::isLeading(std::string_view verb) {
+    return verb == "pref set" || verb == "pref clear" || verb == "recording" || verb == "seed" || verb == "config" ||
+           verb == "dt" || verb == "screen";
+}
+
 ScenarioScript ScenarioRunner::parse(std::string_view script) {
     ScenarioScript s;
     int number = 0;
     std::size_t start = 0;
+    int format = 0;          // the recording header's format; 0: not a recording
+    bool pastTop = false;    // a command that runs frames (or checks) has come
     while (start <= script.size()) {
         std::size_t nl = script.find('\n', start);
         std::string_view line =
@@ -629,7 +780,31 @@ ScenarioScript ScenarioRunner::parse(std::string_view script) {
         ++number;
         ScenarioCommand c;
         std::string error;
-        switch (parseLine(line, number, c, error)) {
+        LineKind kind = parseLine(line, number, c, error);
+        if (kind == LineKind::Command) {
+            if (c.verb == "recording" && !s.commands.empty()) {
+                kind = LineKind::Error;
+                error = "the recording header must be the first command";
+            } else if ((c.verb == "seed" || c.verb == "config") && pastTop) {
+                kind = LineKind::Error;
+                error = c.verb + " takes effect as the game starts: put it at the top, with the pref lines";
+            }
+            if (c.verb == "recording" && kind == LineKind::Command) format = c.values[0].get<int>();
+            if (!isLeading(c.verb)) pastTop = true;
+        } else if (kind == LineKind::Error && format > kRecordingFormat && error.rfind("unknown ", 0) == 0) {
+            // A newer game wrote it: say so rather than list this version's commands.
+            std::string_view body = trim(stripComment(line));
+            std::size_t end = std::min(body.find_first_of(" \t"), body.size());
+            if (std::string_view first = body.substr(0, end); first == "expect" || first == "pref" || first == "close") {
+                std::size_t next = body.find_first_not_of(" \t", end);
+                if (next != std::string_view::npos) end = std::min(body.find_first_of(" \t", next), body.size());
+            }
+            std::string_view word = body.substr(0, end);
+            error = "'" + std::string(word) + "' is not a command this version knows: the recording is of format " +
+                    std::to_string(format) + ", this version replays format " + std::to_string(kRecordingFormat) +
+                    " (replay it with the version that recorded it)";
+        }
+        switch (kind) {
             case LineKind::Command:
                 s.commands.push_back(std::move(c));
                 break;
@@ -693,10 +868,22 @@ int ScenarioRunner::run(std::string_view text) {
         return 1;
     }
 
+    // A recording's header says how its session started: the seed, the configuration, the frame time.
+    recordingFormat_ = 0;
+    lastMatchedFrame_ = -1;
+    std::vector<std::string> config = options_.configOverrides;
+    for (const ScenarioCommand& c : script.commands) {
+        if (!isLeading(c.verb)) break;
+        if (c.verb == "recording") recordingFormat_ = c.values[0].get<int>();
+        if (c.verb == "seed") options_.seed = c.values[0].get<std::uint32_t>();
+        if (c.verb == "config") config.push_back(c.words[0]);
+        if (c.verb == "dt") options_.dt = c.values[0].get<double>();
+    }
+
     Engine::Options eo;
     eo.dataDir = dataDir_;
     eo.contentDir = options_.contentDir;
-    eo.configOverrides = options_.configOverrides;
+    eo.configOverrides = config;
     eo.seed = options_.seed;
     eo.headless = true;
     // A watched run draws as the game does; a headless one needs only the engine's own systems.
@@ -731,8 +918,30 @@ int ScenarioRunner::run(std::string_view text) {
     // Settings given before anything else are in place when the start-up scene wakes, as if an
     // earlier run had stored them.
     std::size_t i = 0;
-    for (; i < script.commands.size() && script.commands[i].verb.rfind("pref ", 0) == 0; ++i)
-        execute(script.commands[i]);
+    for (; i < script.commands.size() && isLeading(script.commands[i].verb); ++i) execute(script.commands[i]);
+
+    // --record: the session from here, the settings as they now stand included.
+    std::unique_ptr<Recorder> recorder;
+    if (!options_.record.empty()) {
+        std::string recordError;
+        recorder = Recorder::open(options_.record, recordError);
+        if (!recorder) {
+            out_ << "FAIL --record: " << recordError << "\n";
+            ++failed_;
+            summary();
+            return 1;
+        }
+        Recorder::Start start;
+        start.seed = options_.seed;
+        start.dt = options_.dt;
+        start.origin = "a scenario run";
+        recorder->begin(start);
+    }
+    struct UnbindRecorder {
+        Recorder*& r;
+        ~UnbindRecorder() { r = nullptr; }
+    } unbindRecorder{recorder_};
+    recorder_ = recorder.get();
 
     if (!engine.startUp(options_.dt)) {
         std::string name =
@@ -742,13 +951,32 @@ int ScenarioRunner::run(std::string_view text) {
         summary();
         return 1;
     }
+    if (recorder) recorder->started();
     for (; i < script.commands.size(); ++i) execute(script.commands[i]);
+    if (recorder) {
+        recorder->finish();
+        out_ << "Recorded " << recorder->framesRecorded() << " frames in " << recorder->file().string()
+             << (recorder->inexact() ? " (not every command is in it: see its # lines)" : "") << std::endl;
+    }
     summary();
     return failed_ > 0 ? 1 : 0;
 }
 
 void ScenarioRunner::execute(const ScenarioCommand& c) {
     const Spec* spec = specFor(c.verb);
+    if (recorder_) {
+        // Commands that replay themselves go in as they stand; what no player can do is left out.
+        if (c.verb == "scene") {
+            recorder_->command(c.text, 2);
+        } else if (c.verb == "pref set" || c.verb == "pref clear") {
+            recorder_->command(c.text, 0);
+        } else if (c.verb == "call" || c.verb == "click" || c.verb == "set") {
+            recorder_->note("not recorded, as no player can do it: line " + std::to_string(c.line) + ": " + c.text,
+                            true);
+            out_ << "note line " << c.line << ": " << c.text
+                 << " is not player input, so the recording leaves it out and its replay may differ" << std::endl;
+        }
+    }
     try {
         (this->*spec->run)(c);
     } catch (const std::exception& e) {
@@ -756,23 +984,36 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
     }
 }
 
+std::string ScenarioRunner::divergence(const std::string& detail) const {
+    if (recordingFormat_ == 0) return detail;
+    std::string s = "the replay differs from the recording at frame " + std::to_string(Time::frameCount());
+    s += lastMatchedFrame_ >= 0 ? " (it matched at frame " + std::to_string(lastMatchedFrame_) + ")"
+                                : " (no checkpoint matched before)";
+    return s + ": " + detail;
+}
+
 void ScenarioRunner::report(const ScenarioCommand& c, bool ok, const std::string& detail) {
     if (ok) {
+        if (recordingFormat_ > 0) lastMatchedFrame_ = Time::frameCount();
         ++passed_;
         out_ << "PASS line " << c.line << ": " << c.text << std::endl;
     } else {
         ++failed_;
-        out_ << "FAIL line " << c.line << ": " << c.text << " (" << detail << ")" << std::endl;
+        out_ << "FAIL line " << c.line << ": " << c.text << " (" << divergence(detail) << ")" << std::endl;
     }
 }
 
 void ScenarioRunner::actionFailed(const ScenarioCommand& c, const std::string& detail) {
     ++failed_;
-    out_ << "FAIL line " << c.line << ": " << c.text << " (" << detail << ")" << std::endl;
+    out_ << "FAIL line " << c.line << ": " << c.text << " (" << divergence(detail) << ")" << std::endl;
 }
 
-void ScenarioRunner::step() {
-    engine_->step(options_.dt);
+void ScenarioRunner::step() { step(options_.dt); }
+
+void ScenarioRunner::step(double dt) {
+    if (recorder_) recorder_->beforeFrame(dt);
+    engine_->step(dt);
+    if (recorder_) recorder_->afterFrame();
     if (window_) window_->frameDone();
 }
 
@@ -1001,7 +1242,18 @@ void ScenarioRunner::input(const ScenarioCommand& c) {
     const std::string& v = c.verb;
     std::string error;
     bool ok = true;
-    if (v == "tap")
+    // The point forms (a recording's): X Y [BUTTON] in values, no path.
+    auto point = [&] { return glm::vec2(c.values[0].get<double>(), c.values[1].get<double>()); };
+    auto button = [&] { return c.values.size() > 2 ? c.values[2].get<int>() : 0; };
+    if (v == "tap" && c.words.empty())
+        in.tapAt(point());
+    else if (v == "press" && c.words.empty())
+        in.pressAt(point(), button());
+    else if (v == "release" && !c.values.empty())
+        in.releaseAt(point(), button());
+    else if (v == "move")
+        in.moveTo(point());
+    else if (v == "tap")
         ok = in.tap(c.words[0], error);
     else if (v == "press")
         ok = in.press(c.words[0], error);
@@ -1021,6 +1273,36 @@ void ScenarioRunner::input(const ScenarioCommand& c) {
                : c.words[1] == "down" ? ScenarioInput::KeyAction::Down
                                       : ScenarioInput::KeyAction::Up);
     if (!ok) actionFailed(c, error);
+}
+
+// ---- recordings
+
+void ScenarioRunner::header(const ScenarioCommand&) {
+    // recording, seed, config: read before the engine was built (run()).
+}
+
+void ScenarioRunner::frameTime(const ScenarioCommand& c) {
+    options_.dt = c.values[0].get<double>();
+}
+
+void ScenarioRunner::frame(const ScenarioCommand& c) {
+    for (const Json& t : c.values) step(t.get<double>());
+}
+
+void ScenarioRunner::screenSize(const ScenarioCommand& c) {
+    Screen::setSize(c.values[0].get<int>(), c.values[1].get<int>());
+}
+
+void ScenarioRunner::axis(const ScenarioCommand& c) {
+    for (std::size_t i = 0; i < c.words.size(); ++i)
+        VirtualInput::setAxis(c.words[i], static_cast<float>(c.values[i].get<double>()));
+}
+
+void ScenarioRunner::closeAd(const ScenarioCommand& c) {
+    // As the ad's Close or Skip button (or the back key) does it, before the next frame.
+    AdSandbox* ads = AdSandbox::current();
+    if (!ads || !ads->screen()) return actionFailed(c, "no full-screen ad or video is on the screen");
+    ads->dismiss();
 }
 
 // ---- window (--window)

@@ -19,6 +19,7 @@ namespace ovalune {
 
 class Engine;
 class FrameCapture;
+class Recorder;
 
 /// One parsed line of a scenario.
 struct ScenarioCommand {
@@ -46,6 +47,8 @@ class ScenarioRunner {
         double dt = 1.0 / 60.0;  // seconds of real time per frame
         bool freshData = false;  // empty the data directory first (needs an explicit dataDir)
         bool window = false;     // --window: draw every frame in a desktop window; `screenshot` saves it
+        /// --record FILE: write the session (its settings, scenes and input) as a replayable scenario.
+        std::filesystem::path record;
     };
 
     ScenarioRunner(Options options, std::ostream& out);
@@ -63,6 +66,8 @@ class ScenarioRunner {
     /// Parses one line (comments allowed). Error fills `error`; Blank is an empty or comment line.
     static LineKind parseLine(std::string_view line, int number, ScenarioCommand& out, std::string& error);
     static ScenarioScript parse(std::string_view script);
+    /// Commands that may stand at the top, before the start-up scene wakes (settings, seed, ...).
+    static bool isLeading(std::string_view verb);
 
   private:
     struct Spec;
@@ -73,6 +78,7 @@ class ScenarioRunner {
     void report(const ScenarioCommand& c, bool ok, const std::string& detail);
     void actionFailed(const ScenarioCommand& c, const std::string& detail);
     void step();
+    void step(double dt);
     void summary();
     std::string lastLogLine() const;
 
@@ -100,11 +106,23 @@ class ScenarioRunner {
     bool loggedSinceStart(const std::string& pattern) const;
     void screenshot(const ScenarioCommand& c);
     void input(const ScenarioCommand& c);  // tap, press, ... walk to
+    // What a recording replays besides input: its header, frame times, the screen, axes, ads.
+    void header(const ScenarioCommand& c);
+    void frameTime(const ScenarioCommand& c);
+    void frame(const ScenarioCommand& c);
+    void screenSize(const ScenarioCommand& c);
+    void axis(const ScenarioCommand& c);
+    void closeAd(const ScenarioCommand& c);
+    /// The frame a failed check or action of a recording happened at, for its FAIL line.
+    std::string divergence(const std::string& detail) const;
 
     Options options_;
     std::ostream& out_;
     Engine* engine_ = nullptr;
     FrameCapture* window_ = nullptr;  // the run's window (--window), owned by run()
+    Recorder* recorder_ = nullptr;    // --record, owned by run()
+    int recordingFormat_ = 0;         // the script's recording header; 0: not a recording
+    long long lastMatchedFrame_ = -1; // the frame of the recording's last check that passed
     std::filesystem::path dataDir_;
     std::size_t logStart_ = 0;
     int passed_ = 0;

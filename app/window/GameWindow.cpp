@@ -48,6 +48,8 @@ int playGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     }
 
     const double frameDt = 1.0 / 60.0;
+    FrameObserver* watch = o.observer;
+    if (watch) watch->begin(frameDt);
     if (!engine.startUp(frameDt)) {
         std::string name = engine.buildList().empty() ? "(the build list is empty)" : engine.buildList()[0];
         err << "ovalune: the start-up scene " << name << " did not load; see the log above" << std::endl;
@@ -60,6 +62,19 @@ int playGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
+    if (watch) {
+        watch->started();
+        if (!o.scene.empty()) {
+            // As a scenario's `scene NAME` runs it, so that the recording replays it as one.
+            watch->command("scene " + o.scene, 2);
+            for (int i = 0; i < 2; ++i) {
+                watch->beforeFrame(frameDt);
+                engine.step(frameDt);
+                watch->afterFrame();
+                session->endFrame(frameDt);
+            }
+        }
+    }
 
     double firstFrame = -1;
     auto last = Clock::now();
@@ -69,12 +84,19 @@ int playGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     double peakPlayMiB = 0;
     for (long frame = 0; !session->closed() && !engine.quitRequested(); ++frame) {
         if (bench && frame == warmUp) measureStart = Clock::now();
+        if (o.beforeFrame) o.beforeFrame(frame);
         session->pollEvents();
         auto now = Clock::now();
         // Real frame time; the engine clamps a long stall itself.
         double dt = bench ? frameDt : std::chrono::duration<double>(now - last).count();
         last = now;
-        engine.step(dt > 0 ? dt : frameDt);
+        if (dt <= 0) dt = frameDt;
+        if (watch) {
+            dt = watch->frameTime(dt);
+            watch->beforeFrame(dt);
+        }
+        engine.step(dt);
+        if (watch) watch->afterFrame();
         session->endFrame(dt);
         if (firstFrame < 0) firstFrame = ProcessStats::secondsSinceStart();
         if (!bench) continue;

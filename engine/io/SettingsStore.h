@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace ovalune {
 
@@ -36,6 +37,12 @@ class SettingsStore {
     Type typeOf(std::string_view key) const;
     void deleteKey(std::string_view key);
     void deleteAll();
+    /// Every stored key, in order (a session recording writes them out).
+    std::vector<std::string> keys() const {
+        std::vector<std::string> out;
+        for (const auto& e : entries_) out.push_back(e.first);
+        return out;
+    }
 
     /// Writes the file atomically when dirty; true on success or when nothing changed (no I/O then).
     bool save();

@@ -28,6 +28,11 @@ public:
     static void setAxis(std::string_view name, float value);
     /// The axis's value; 0 when nothing has set it.
     static float getAxis(std::string_view name);
+    /// Every axis set so far with its value, by name (empty without a running engine).
+    static std::map<std::string, float, std::less<>> axes() {
+        VirtualInput* v = current();
+        return v ? v->axes_ : std::map<std::string, float, std::less<>>{};
+    }
     static void pressButton(std::string_view name);
     static bool getButtonDown(std::string_view name);
 
