@@ -25,9 +25,21 @@ OVALUNE_REGISTER_COMPONENT(RippleSystem)
 
 namespace {
 
-float heightOf(const PixelView& v, int x, int y) {
+// The passes work in steps of the 8-bit buffers (1/255 of a full height): a texel read is a whole
+// number of steps, the sums and halves of whole numbers are exact in float, and the one rounding
+// (to the nearest step, halves to even) comes last. So the result does not hang on how a float
+// k / 255 was rounded, and the window's GL programs, which do the same, store the same bytes.
+constexpr float kSteps = 255.0f;
+
+float stepsOf(const PixelView& v, int x, int y) {
     if (x < 0 || y < 0 || x >= v.width || y >= v.height) return 0;  // the rim stays at rest
-    return RippleSystem::decodeHeight(v.at(x, y));
+    Color c = v.at(x, y);
+    return std::nearbyint(c.r * kSteps) - std::nearbyint(c.g * kSteps);
+}
+
+Color encodeSteps(float steps) {
+    float k = std::clamp(std::nearbyint(steps), -kSteps, kSteps);
+    return RippleSystem::encodeHeight(k / kSteps);
 }
 
 // Pass 0: a rounded bump of radius "_DropSize" texels at "_MousePos".xy, added to the source.
@@ -37,10 +49,10 @@ const ShaderPasses::Registrar dropPass(RippleSystem::kWaterShader, RippleSystem:
     float radius = std::max(p.getFloat("_DropSize"), 0.5f);
     glm::vec2 centre{at.x * p.width(), at.y * p.height()};
     p.forEachPixel([&](int x, int y, glm::vec2) {
-        float h = heightOf(src, x, y);
+        float h = stepsOf(src, x, y);
         float d = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - centre);
-        if (d < radius) h += 0.5f * (1 + std::cos(3.14159265f * d / radius));
-        return RippleSystem::encodeHeight(h);
+        if (d < radius) h += 0.5f * kSteps * (1 + std::cos(3.14159265f * d / radius));
+        return encodeSteps(h);
     });
 });
 
@@ -51,13 +63,20 @@ const ShaderPasses::Registrar stepPass(RippleSystem::kWaterShader, RippleSystem:
     PixelView prev = p.texture("_PrevTex");
     float keep = std::clamp(p.getFloat("_Damping"), 0.0f, 1.0f);
     p.forEachPixel([&](int x, int y, glm::vec2) {
-        float sides = (heightOf(cur, x - 1, y) + heightOf(cur, x + 1, y)) + (heightOf(cur, x, y - 1) + heightOf(cur, x, y + 1));
-        float h = (sides * 0.5f - heightOf(prev, x, y)) * keep;
-        return RippleSystem::encodeHeight(h);
+        float sides = (stepsOf(cur, x - 1, y) + stepsOf(cur, x + 1, y)) + (stepsOf(cur, x, y - 1) + stepsOf(cur, x, y + 1));
+        return encodeSteps((sides * 0.5f - stepsOf(prev, x, y)) * keep);
     });
 });
 
+RippleBackend*& installedBackend() {
+    static RippleBackend* b = nullptr;
+    return b;
+}
+
 }  // namespace
+
+void RippleSystem::useBackend(RippleBackend* backend) { installedBackend() = backend; }
+RippleBackend* RippleSystem::backend() { return installedBackend(); }
 
 Color RippleSystem::encodeHeight(float h) { return {std::max(h, 0.0f), std::max(-h, 0.0f), 0, 1}; }
 
@@ -69,6 +88,9 @@ void RippleSystem::fields(Fields& f) {
     f("waterSize", waterSize);
     f("waterShader", waterShader);
     f("_count", _count);
+    f("_touchDrops", _touchDrops);
+    f("_lastDrop", _lastDrop);
+    f("_calmSteps", _calmSteps);
     f("_shaderMap", _shaderMap);
     f("_bufferPrev", _bufferPrev);
     f("_bufferCurrent", _bufferCurrent);
@@ -79,6 +101,8 @@ void RippleSystem::fields(Fields& f) {
 void RippleSystem::operations(Operations<RippleSystem>& o) { o.on("UpdateWater", &RippleSystem::UpdateWater); }
 
 void RippleSystem::OnEnable() {
+    _touchDrops = 0;
+    _lastDrop = glm::vec2(-1);
     // RenderTexture brings a side outside its range back with its own log line.
     _bufferPrev = std::make_shared<RenderTexture>(waterSize, waterSize, 0);
     _bufferCurrent = std::make_shared<RenderTexture>(waterSize, waterSize, 0);
@@ -93,6 +117,7 @@ void RippleSystem::OnEnable() {
 void RippleSystem::Start() {
     if (_bufferPrev) _bufferPrev->clear(Color::black());
     if (_bufferCurrent) _bufferCurrent->clear(Color::black());
+    _calmSteps = _bufferPrev && _bufferCurrent ? 2 : 0;
 }
 
 std::shared_ptr<Material> RippleSystem::GetMaterial(const std::shared_ptr<Shader>& shader) {
@@ -115,6 +140,10 @@ void RippleSystem::Update() {
     }
     m->setFloat("_DropSize", dropSize);
     m->setFloat("_Damping", damping);
+    if (RippleBackend* b = backend()) {
+        b->adopt(_bufferCurrent);
+        b->adopt(_bufferPrev);
+    }
 
     if (Input::getMouseButton(0)) {
         Camera* cam = Camera::main();
@@ -127,7 +156,7 @@ void RippleSystem::Update() {
     }
     if (rainDrops) {
         m->setVector("_MousePos", glm::vec4(Random::onUnitSphere(), 0));
-        Graphics::blit(_bufferCurrent.get(), _bufferCurrent.get(), *m, kDropPass);
+        runPass(_bufferCurrent, _bufferCurrent, *m, kDropPass);
     }
     UpdateWater();
 }
@@ -157,23 +186,49 @@ void RippleSystem::addDrop(glm::vec2 uv) {
     if (!m || !_bufferCurrent) return;
     m->setFloat("_DropSize", dropSize);
     m->setVector("_MousePos", glm::vec4(uv, 0, 0));
-    Graphics::blit(_bufferCurrent.get(), _bufferCurrent.get(), *m, kDropPass);
+    runPass(_bufferCurrent, _bufferCurrent, *m, kDropPass);
+    ++_touchDrops;
+    _lastDrop = uv;
 }
 
 void RippleSystem::UpdateWater() {
     std::shared_ptr<Material> m = GetMaterial(waterShader);
     if (!m || !_bufferCurrent || !_bufferPrev) return;
     bool even = _count % 2 == 0;
-    RenderTexture* source = even ? _bufferCurrent.get() : _bufferPrev.get();
+    const std::shared_ptr<RenderTexture>& source = even ? _bufferCurrent : _bufferPrev;
     const std::shared_ptr<RenderTexture>& target = even ? _bufferPrev : _bufferCurrent;
     ++_count;
     m->setTexture("_PrevTex", target);
-    Graphics::blit(source, target.get(), *m, kStepPass);
+    if (_calmSteps >= 2) return;  // calm steps to calm: the roles swap, nothing to work out
+    runPass(source, target, *m, kStepPass);
+}
+
+void RippleSystem::runPass(const std::shared_ptr<RenderTexture>& source, const std::shared_ptr<RenderTexture>& target,
+                           const Material& m, int pass) {
+    RippleBackend* b = backend();
+    if (b && b->run(source, target, m, pass)) {
+        _calmSteps = 0;
+        return;
+    }
+    if (b) {
+        // The CPU pass reads both buffers: whatever the backend drew into them comes back first.
+        b->download(*source);
+        b->download(*target);
+    }
+    Graphics::blit(source.get(), target.get(), m, pass);
+    if (pass != kStepPass) {
+        _calmSteps = 0;
+        return;
+    }
+    const std::vector<Color>& px = target->pixels();
+    bool calm = std::all_of(px.begin(), px.end(), [](const Color& c) { return c.r == 0 && c.g == 0; });
+    _calmSteps = calm ? _calmSteps + 1 : 0;
 }
 
 float RippleSystem::heightAt(int x, int y) const {
     const std::shared_ptr<RenderTexture>& b = newest();
     if (!b || x < 0 || y < 0 || x >= b->width() || y >= b->height()) return 0;
+    if (RippleBackend* gpu = backend()) gpu->download(*b);
     return decodeHeight(b->getPixel(x, y));
 }
 

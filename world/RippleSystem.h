@@ -19,10 +19,29 @@ namespace ovalune {
 
 struct RaycastHit;
 
-/// The work goes through Graphics::blit with pass 0 (add a drop) and pass 1 (one wave step) of
-/// `waterShader`. The CPU programs of kWaterShader below are the headless path the tests read;
-/// the window's GL renderer takes over those two passes under the same shader name and property
-/// names, so nothing here changes when the step moves onto the graphics card.
+/// Runs the water shader's two passes somewhere other than the CPU: the window's GL renderer
+/// installs one, so the height field lives on the graphics card there. Buffers it has drawn
+/// into keep stale CPU pixels until download() brings them back.
+class RippleBackend {
+public:
+    virtual ~RippleBackend() = default;
+    /// Pass `pass` of the water shader from `source` into `target` with `material`'s values, as
+    /// the CPU program does (`_PrevTex` may be `target` itself). False when it cannot: the
+    /// caller then runs the CPU pass.
+    virtual bool run(const std::shared_ptr<RenderTexture>& source, const std::shared_ptr<RenderTexture>& target,
+                     const Material& material, int pass) = 0;
+    /// Brings `texture`'s CPU pixels up to date with what run() drew into it (nothing to do when
+    /// it drew nothing since).
+    virtual void download(RenderTexture& texture) = 0;
+    /// Takes `buffer` in as a ripple buffer, shown as water, also while no pass runs on it
+    /// (calm water); called every frame, so it must be cheap when nothing changed.
+    virtual void adopt(const std::shared_ptr<RenderTexture>& buffer) = 0;
+};
+
+/// The work goes through pass 0 (add a drop) and pass 1 (one wave step) of `waterShader`: on the
+/// installed RippleBackend when there is one and it can, otherwise through Graphics::blit with
+/// the CPU programs of kWaterShader below (the headless path). Both run the same arithmetic on
+/// the same 8-bit buffers, so heights agree within the 1/255 rounding.
 ///
 /// Height is signed but the default render texture format holds 0..1 per channel, so a texel
 /// keeps the height above rest in red and below rest in green: a cleared (black) buffer is calm
@@ -54,6 +73,11 @@ public:
     /// The buffer holding the newest state (the one written by the last wave step).
     const std::shared_ptr<RenderTexture>& newest() const { return _count % 2 ? _bufferPrev : _bufferCurrent; }
 
+    /// The backend that takes over the passes (null: the CPU). Set and cleared by its owner (the
+    /// window), which outlives the engines it serves.
+    static void useBackend(RippleBackend* backend);
+    static RippleBackend* backend();
+
     /// Encodes and decodes a height as the buffers keep it.
     static Color encodeHeight(float h);
     static float decodeHeight(Color c) { return c.r - c.g; }
@@ -67,6 +91,12 @@ private:
     std::shared_ptr<Shader> waterShader;
 
     int _count = 0;
+    int _touchDrops = 0;      // drops added by touches since enabled
+    glm::vec2 _lastDrop{-1};  // where the last touch dropped, in texture coordinates; -1 before any
+    // Wave steps in a row that wrote calm water on the CPU. From 2 on both buffers are calm, and
+    // the step, which would write calm water again, is skipped until the next drop: a pond nobody
+    // touches costs nothing headless. A step on the backend is not read back, so it resets this.
+    int _calmSteps = 0;
     // Keyed by shader name: Shader::find hands out one shader per name.
     std::map<std::string, std::shared_ptr<Material>> _shaderMap;
     std::shared_ptr<RenderTexture> _bufferPrev, _bufferCurrent;
@@ -76,6 +106,9 @@ private:
 
     std::shared_ptr<Material> GetMaterial(const std::shared_ptr<Shader>& shader);
     void UpdateWater();
+    /// One pass on the backend, else on the CPU (with the buffers' pixels brought back first).
+    void runPass(const std::shared_ptr<RenderTexture>& source, const std::shared_ptr<RenderTexture>& target,
+                 const Material& m, int pass);
 };
 
 }  // namespace ovalune

@@ -8,7 +8,13 @@ namespace ovalune {
 
 GlRenderer::GlRenderer() : scene_(textures_, meshes_, text_, batch_), ui_(textures_, text_, batch_) {}
 
-bool GlRenderer::init(std::string& error) { return batch_.init(error) && scene_.init(error); }
+bool GlRenderer::init(std::string& error) {
+    if (!batch_.init(error) || !scene_.init(error)) return false;
+    ripple_.init();
+    RippleSystem::useBackend(&ripple_);
+    textures_.setDrawnElsewhere([this](const std::shared_ptr<Texture>& t) { return ripple_.shown(t); });
+    return true;
+}
 
 void GlRenderer::drawFrame(int width, int height) {
     glViewport(0, 0, width, height);
@@ -50,6 +56,7 @@ void GlRenderer::drawFrame(int width, int height) {
     ui_.drawAds(width, height);
 
     textures_.endFrame();
+    ripple_.endFrame();
     meshes_.endFrame();
     text_.endFrame();
 }

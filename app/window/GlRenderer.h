@@ -14,6 +14,7 @@
 
 #include "app/window/MeshCache.h"
 #include "app/window/QuadBatch.h"
+#include "app/window/RippleGpu.h"
 #include "app/window/SceneRenderer.h"
 #include "app/window/TextRenderer.h"
 #include "app/window/TextureCache.h"
@@ -43,6 +44,7 @@ private:
     QuadBatch batch_;
     SceneRenderer scene_;
     UiRenderer ui_;
+    RippleGpu ripple_;  // the water ripple's passes while this renderer lives
 };
 
 }  // namespace ovalune

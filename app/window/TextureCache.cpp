@@ -102,6 +102,8 @@ TextureCache::~TextureCache() {
 
 const GlTexture* TextureCache::of(const std::shared_ptr<Texture>& texture) {
     if (!texture) return nullptr;
+    if (drawnElsewhere_)
+        if (const GlTexture* t = drawnElsewhere_(texture)) return t;
     std::uint64_t version = 0;
     if (auto* t2 = dynamic_cast<const Texture2D*>(texture.get()))
         version = t2->version();

@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
@@ -58,6 +59,11 @@ public:
     /// Frees the textures of engine textures that are gone or were not drawn for a while.
     void endFrame();
 
+    /// Asked first by of(): a texture drawn on the graphics card (the water ripple's buffers)
+    /// has no pixels worth uploading; null from it means "upload as usual".
+    using DrawnElsewhere = std::function<const GlTexture*(const std::shared_ptr<Texture>&)>;
+    void setDrawnElsewhere(DrawnElsewhere f) { drawnElsewhere_ = std::move(f); }
+
 private:
     struct EngineEntry {
         std::weak_ptr<Texture> texture;
@@ -69,6 +75,7 @@ private:
     std::map<std::string, GlTexture, std::less<>> files_;
     std::set<std::string, std::less<>> missing_;
     GlTexture white_, checker_;
+    DrawnElsewhere drawnElsewhere_;
     std::int64_t frame_ = 0;
 };
 

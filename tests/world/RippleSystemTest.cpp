@@ -137,12 +137,32 @@ TEST_F(RippleSystemTest, BuffersAreTheRenderersTextureAndSwapEveryFrame) {
     EXPECT_EQ(shown, ripple->newest());
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->width(), kSide);
+    ripple->addDrop(texelUv(kMid, kMid));
     std::uint64_t passes = Graphics::passesRun();
     frames(4);
     // Neither touch nor rain: the wave step alone, once a frame.
     EXPECT_EQ(Graphics::passesRun() - passes, 4u);
     EXPECT_EQ(field("_count").get<int>(), count + 4);
     EXPECT_EQ(fieldsToJson(*ripple)["_shaderMap"].size(), 1u);
+}
+
+TEST_F(RippleSystemTest, CalmWaterSkipsTheStepUntilTheNextDrop) {
+    build({{"damping", 0.0f}});
+    // Both buffers cleared: the roles swap every frame, but no pass runs.
+    std::uint64_t passes = Graphics::passesRun();
+    int count = field("_count").get<int>();
+    frames(5);
+    EXPECT_EQ(Graphics::passesRun(), passes);
+    EXPECT_EQ(field("_count").get<int>(), count + 5);
+
+    // A drop: steps run until two in a row have written calm water, so that both buffers are
+    // calm again; with nothing kept that is the first two.
+    ripple->addDrop(texelUv(kMid, kMid));
+    passes = Graphics::passesRun();
+    frames(6);
+    EXPECT_EQ(Graphics::passesRun() - passes, 2u);
+    EXPECT_EQ(energy(), 0);
+    EXPECT_EQ(field("_touchDrops"), 1);
 }
 
 TEST_F(RippleSystemTest, DropLandsWhereTheTouchIsInThePondsOwnSpace) {
