@@ -188,21 +188,52 @@ TEST_F(TitleScreenTest, EachShareWritesOnePngOfTheScreensSize) {
 }
 
 TEST_F(TitleScreenTest, ScreenshotThatCannotBeWrittenIsLoggedOnce) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        bool readOnlyDirectory;  // else a plain file stands where the directory should be
+    };
+    for (const Case& c : {Case{"a plain file for a data directory", false}, Case{"a read-only data directory", true}}) {
+        SCOPED_TRACE(c.what);
+        openWithPanel();
+        const fs::path blocked = dataDir() / (c.readOnlyDirectory ? "readonly" : "blocked");
+        if (c.readOnlyDirectory) {
+            fs::create_directory(blocked);
+            fs::permissions(blocked, fs::perms::owner_read | fs::perms::owner_exec);
+            // Permissions do not hold the superuser back: that case only runs for other users.
+            if (std::ofstream(blocked / "probe")) {
+                fs::remove(blocked / "probe");
+                fs::permissions(blocked, fs::perms::owner_all);
+                continue;
+            }
+        } else {
+            std::ofstream(blocked) << "x";
+        }
+        Application::setPersistentDataPath(blocked);
+        Log::clear();
+        send("ShareButtonMouseDown");
+        frames(2);
+        long failures = 0;
+        for (const std::string& l : logLines()) failures += l.find("the screenshot could not be written") != std::string::npos;
+        EXPECT_EQ(failures, 1);
+        if (c.readOnlyDirectory) {
+            EXPECT_TRUE(fs::is_empty(blocked));
+            fs::permissions(blocked, fs::perms::owner_all);
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(blocked));
+        }
+        send("RestartButtonMouseDown");
+        frames(1);
+        EXPECT_TRUE(panelObject->activeSelf()) << "the screen goes on";
+    }
+}
+
+TEST_F(TitleScreenTest, BackReturnsToTheMainMenu) {
     openWithPanel();
-    // A data directory that is a plain file cannot take the picture, whoever runs the test.
-    const std::filesystem::path blocked = dataDir() / "blocked";
-    std::ofstream(blocked) << "x";
-    Application::setPersistentDataPath(blocked);
-    Log::clear();
-    send("ShareButtonMouseDown");
-    frames(2);
-    long failures = 0;
-    for (const std::string& l : logLines()) failures += l.find("the screenshot could not be written") != std::string::npos;
-    EXPECT_EQ(failures, 1);
-    EXPECT_TRUE(std::filesystem::is_regular_file(blocked));
-    send("RestartButtonMouseDown");
-    frames(1);
-    EXPECT_TRUE(panelObject->activeSelf()) << "the screen goes on";
+    engine().addSceneBuilder("MainMenu", [] {});
+    send("BackButtonMouseDown");
+    EXPECT_TRUE(playing(hub->ButtonSound));
+    EXPECT_EQ(sceneAfterLeaving(), "MainMenu");
 }
 
 }  // namespace
