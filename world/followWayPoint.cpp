@@ -50,7 +50,12 @@ void followWayPoint::Start() {
     if (!player) {
         Log::write("followWayPoint: no object tagged 'Player' for '" + name() + "' to crawl from: the baby stays put");
         setEnabled(false);
+        return;
     }
+    // A route of its start alone still runs (it ends at once), but it is surely a mistake.
+    if (waypoints.size() == 1)
+        Log::write("followWayPoint: the route of '" + name() + "' is '" + waypoints[0]->gameObject().name() +
+                   "' alone (it has no children): the baby is at its end at once");
 }
 
 void followWayPoint::Update() {
