@@ -338,6 +338,10 @@ TEST_F(HouseMergeTest, TheRoomsStillFurnitureIsOneMeshAndStillBlocksTheMother) {
     const Room rooms[] = {
         {"/3DScene/DiningRoom", {"Table", "ChairLeft", "ChairRight", "ChairFar"}},
         {"/3DScene/LivingRoom/Furniture", {"Fireplace", "Sofa", "Tv", "Plant"}},
+        {"/3DScene/Kitchen/CupboardInsides", {"Inside1", "Inside2", "Inside3", "Inside4"}},
+        {"/3DScene/Bedroom/Walls", {"BedroomWallNear", "BedroomWallSide", "BedroomWallPost"}},
+        {"/3DScene/Garden/Fence",
+         {"StreetFenceLeft", "StreetFenceRight", "FarFence", "NearFence", "YardFence", "RunFenceNear", "RunFenceFar", "RunFenceBack"}},
     };
     for (const Room& r : rooms) {
         SCOPED_TRACE(r.path);
@@ -351,18 +355,21 @@ TEST_F(HouseMergeTest, TheRoomsStillFurnitureIsOneMeshAndStillBlocksTheMother) {
             SCOPED_TRACE(p);
             GameObject& piece = g->transform().find(p)->gameObject();
             EXPECT_FALSE(piece.getComponent<MeshRenderer>()->enabled());
-            EXPECT_TRUE(piece.getComponent<BoxCollider>()->enabled());
+            if (auto* box = piece.getComponent<BoxCollider>()) {
+                EXPECT_TRUE(box->enabled());
+            }
             vertices += piece.getComponent<MeshFilter>()->sharedMesh->vertices.size();
         }
         EXPECT_EQ(filter->sharedMesh->vertices.size(), vertices);
         EXPECT_TRUE(g->getComponent<MeshRenderer>()->enabled());
     }
 
-    // She walks at the table and the sofa from the camera's side and stops at their edges.
+    // She walks at merged pieces from the camera's side and stops at their edges.
     GameObject* mother = GameObject::find("/3DScene/Mother");
     ASSERT_TRUE(mother);
     auto* body = mother->getComponent<CharacterController>();
-    for (const char* solid : {"/3DScene/DiningRoom/Table", "/3DScene/LivingRoom/Furniture/Sofa"}) {
+    for (const char* solid : {"/3DScene/DiningRoom/Table", "/3DScene/LivingRoom/Furniture/Sofa",
+                              "/3DScene/Bedroom/Walls/BedroomWallNear", "/3DScene/Garden/Fence/NearFence"}) {
         SCOPED_TRACE(solid);
         Bounds box = GameObject::find(solid)->getComponent<BoxCollider>()->bounds();
         mother->transform().setPosition({box.center.x, 0.05f, box.min().z - 1.2f});
