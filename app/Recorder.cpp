@@ -366,6 +366,8 @@ void Recorder::beforeFrame(double dt) {
 
 void Recorder::afterFrame() {
     if (!started_ || finished_) return;
+    // Whole lines on disk after every frame: a session that crashes still replays up to here.
+    out_.flush();
     screenW_ = Screen::width();
     screenH_ = Screen::height();
     adShown_ = adOnScreen();
@@ -400,7 +402,7 @@ void Recorder::finish() {
     if (finished_) return;
     if (started_) {
         flushFrames();
-        if (frames_ > lastCheckpoint_ && covered_ == 0) checkpoint();
+        if (frames_ > lastCheckpoint_ && covered_ == 0 && Engine::running()) checkpoint();
         write("# end of the recording: " + std::to_string(frames_) + " frames");
     }
     finished_ = true;

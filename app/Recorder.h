@@ -121,6 +121,7 @@ class WindowRecorder final : public FrameObserver {
     void command(const std::string& line, int frames) override { recorder_.command(line, frames); }
     void beforeFrame(double dt) override { recorder_.beforeFrame(dt); }
     void afterFrame() override { recorder_.afterFrame(); }
+    void finish() override { recorder_.finish(); }
 
   private:
     Recorder& recorder_;

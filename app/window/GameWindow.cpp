@@ -103,6 +103,7 @@ int playGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         peakPlayMiB = std::max(peakPlayMiB, ProcessStats::residentMiB());
         if (frame >= warmUp && ++measured >= o.benchFrames) break;
     }
+    if (watch) watch->finish();
     if (bench) {
         double seconds = since(measureStart);
         out << std::fixed << std::setprecision(1) << "bench: scene " << SceneManager::activeSceneName() << ", "

@@ -26,6 +26,8 @@ public:
     virtual void command(const std::string& line, int frames) = 0;
     virtual void beforeFrame(double dt) = 0;
     virtual void afterFrame() = 0;
+    /// The last frame has run (the engine is still up).
+    virtual void finish() = 0;
 };
 
 struct PlayOptions {
