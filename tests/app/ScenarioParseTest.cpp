@@ -103,12 +103,13 @@ TEST(ScenarioParse, BadLinesSayWhatIsWrong) {
     const Case cases[] = {
         {"jump 3",
          "unknown command 'jump' (commands: pref set, pref clear, scene, frames, wait, realwait, set, call, "
-         "screenshot, tap, press, release, drag, click, key, type, walk to, expect ...)"},
+         "screenshot, tap, press, release, move, drag, click, key, type, walk to, recording, seed, config, dt, "
+         "frame, screen, axis, close ad, expect ...)"},
         {"expect color /A red",
          "unknown check 'expect color' (checks: active, inactive, text, scene, timescale, field, pref, "
-         "nopref, log, nolog, file)"},
+         "nopref, log, nolog, file, image)"},
         {"pref get x", "unknown pref command"},
-        {"tap", "an object path is missing (form: tap PATH)"},
+        {"tap", "an object path is missing (form: tap PATH | tap X Y)"},
         {"drag Tool Basket", "expected 'to' after Tool (form: drag PATH to PATH [SECONDS])"},
         {"drag Tool to Basket soon", "expected seconds (a number, 0 or more), got 'soon'"},
         {"key Esc", "unknown key 'Esc' (keys: Escape,"},
