@@ -178,7 +178,10 @@ struct BadRoute {
 TEST_F(ChaseLevelTest, ARouteMissingOrOnlyItsStartIsOneLogLineAndTheLevelEndsAsUsual) {
     const BadRoute cases[] = {
         {"no spawnPoints",
-         [](Json& items) { child(items, "Baby")["components"][1]["fields"].erase("spawnPoints"); },
+         [](Json& items) {
+             for (Json& c : child(items, "Baby")["components"])
+                 if (c["type"] == "followWayPoint") c["fields"].erase("spawnPoints");
+         },
          "followWayPoint: 'Baby' has no waypoints (spawnPoints is not set): the baby stays put", false},
         {"a route without children", [](Json& items) { child(items, "Route").erase("children"); },
          "followWayPoint: the route of 'Baby' is 'Route' alone (it has no children): the baby is at its end at once",
