@@ -17,6 +17,7 @@ bool GlRenderer::init(std::string& error) {
 }
 
 void GlRenderer::drawFrame(int width, int height) {
+    ripple_.beginFrame();
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

@@ -336,10 +336,19 @@ const GlTexture* RippleGpu::shown(const std::shared_ptr<Texture>& texture) {
     if (it == buffers_.end() || it->second.failed || it->second.texture.lock() != texture) return nullptr;
     Buffer* b = buffer(std::static_pointer_cast<RenderTexture>(texture));
     if (!b) return nullptr;
+    b->shown = true;
     // Unshaded, the card's heights are still newer than what the CPU pixels would show.
     if (!shadeReady_) return &b->heights.gl;
     if (b->shadedStale) shade(*b);
     return b->shaded.fbo ? &b->shaded.gl : &b->heights.gl;
+}
+
+void RippleGpu::beginFrame() {
+    if (!shadeReady_) return;
+    for (auto& [rt, b] : buffers_) {
+        if (b.shown && !b.failed && !b.texture.expired() && b.heights.fbo && b.shadedStale) shade(b);
+        b.shown = false;
+    }
 }
 
 void RippleGpu::endFrame() {

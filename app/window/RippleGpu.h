@@ -49,6 +49,10 @@ public:
     /// What the renderer draws for `texture`: the shaded water when it is a ripple buffer this
     /// has seen, else null (the texture cache uploads it as any other).
     const GlTexture* shown(const std::shared_ptr<Texture>& texture);
+    /// Shades the buffers drawn last frame whose heights changed, before this frame's drawing
+    /// starts: switching targets in the middle of it makes a tiling rasteriser (llvmpipe) flush
+    /// the half-drawn frame.
+    void beginFrame();
     /// Frees the GL objects of buffers that are gone (once a frame).
     void endFrame();
 
@@ -69,6 +73,7 @@ private:
         std::uint64_t cpuVersion = ~0ull;  // version of the CPU pixels the card last matched
         bool cardNewer = false;            // a pass here wrote it after that
         bool shadedStale = true;
+        bool shown = false;                // drawn last frame: worth shading before the next
         bool failed = false;               // no render target: left to the CPU for good
     };
 
