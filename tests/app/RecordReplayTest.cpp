@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -14,6 +15,9 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/packages/AdSandbox.h"
+#include "engine/packages/VirtualInput.h"
+#include "engine/render/Screen.h"
 
 namespace ovalune::test {
 namespace {
@@ -200,6 +204,55 @@ TEST_F(RecordReplayTest, OneEdgeAFrameAndTheRecordingSaysWhichFrame) {
     // D went down and up in two frames in a row: a key tap.
     EXPECT_EQ(input, (std::vector<std::string>{"tap 100 200", "key W down", "type \"w\"", "key D", "key W up",
                                                "frames 1"}));
+}
+
+// What the window or a script changes between frames goes in before the frame it came before: a
+// resize, an ad the player closed (its button is offered the press before the game sees it), the
+// movement axes set from outside the frame.
+TEST_F(RecordReplayTest, WhatChangesBetweenFramesIsRecordedBeforeItsFrame) {
+    {
+        Engine::Options eo;
+        eo.contentDir = smallContent();
+        eo.dataDir = root_ / "data";
+        eo.systems = engineSystems();
+        Engine engine(eo);
+        std::string error;
+        auto rec = Recorder::open(root_ / "between.scn", error);
+        ASSERT_TRUE(rec) << error;
+        rec->begin({});
+        ASSERT_TRUE(engine.startUp(1.0 / 60));
+        rec->started();
+        auto frame = [&](double dt = 1.0 / 60) {
+            rec->beforeFrame(dt);
+            engine.step(dt);
+            rec->afterFrame();
+        };
+        ASSERT_TRUE(AdSandbox::current());
+        AdSandbox::current()->present("admob", "interstitial", 5, "closed", [](const std::string&) {});
+        frame();
+        AdSandbox::current()->dismiss();
+        frame();
+        Screen::setSize(800, 600);
+        VirtualInput::setAxis("Horizontal", 0.5f);
+        frame(0.02);
+        frame(0.03);
+        rec->finish();
+
+        std::vector<std::string> lines = linesOf(readFile(root_ / "between.scn"));
+        auto at = std::find(lines.begin(), lines.end(), "close ad");
+        ASSERT_NE(at, lines.end()) << readFile(root_ / "between.scn");
+        EXPECT_EQ(std::vector<std::string>(at - 1, at + 5),
+                  (std::vector<std::string>{"frames 1", "close ad", "frames 1", "screen 800 600", "axis Horizontal 0.5",
+                                            "frame 0.02 0.03"}));
+        Screen::setSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+    }
+
+    // Replayed where no ad is up, `close ad` fails and says at which frame.
+    EXPECT_EQ(run("recording 1\nframes 1\nclose ad\n", "replay", root_ / "content"), 1);
+    EXPECT_NE(output().find("FAIL line 3: close ad (the replay differs from the recording at frame 3 (no checkpoint "
+                            "matched before): no full-screen ad or video is on the screen)"),
+              std::string::npos)
+        << output();
 }
 
 // Recordings gone wrong: from a newer game, and one whose replay goes its own way.
