@@ -57,9 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     e.step(1.0 / 60.0);
     if (op.failed()) {
         const auto& lines = Log::lines();
-        fuzz::require(std::count_if(lines.begin(), lines.end(),
-                                    [](const std::string& l) { return l.rfind("Scene 'Fuzz' was not loaded: ", 0) == 0; }) == 1,
-                      "a refused scene says so in one line");
+        auto refusal = [](const std::string& l) { return l.rfind("Scene 'Fuzz' was not loaded: ", 0) == 0; };
+        fuzz::require(std::count_if(lines.begin(), lines.end(), refusal) == 1, "a refused scene says so in one line");
+        // The file at fault is named, or the one including it (its label carries the chain).
+        const std::string& line = *std::find_if(lines.begin(), lines.end(), refusal);
+        fuzz::require(line.find("Fuzz (in memory)") != std::string::npos, "the refusal names the file");
     } else {
         fuzz::require(op.progress() >= 0.9f, "a scene that built waits for its activation");
     }

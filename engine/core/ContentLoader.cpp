@@ -317,6 +317,16 @@ private:
     /// applied when that instance is expanded.
     void applyOverrides(Json& node, const Json& ov, bool deferred, const std::string& where, bool root = false) {
         if (!ov.is_object()) throw ContentError(where + ": an override must be an object, got " + excerpt(ov));
+        // What the override lands on was written by hand too: a key of the wrong kind there is a content
+        // error like any other, not a JSON library exception without a file.
+        if (!node.is_null() && !node.is_object())
+            throw ContentError(where + ": an override must be an object, got " + excerpt(node));
+        auto mapOrNull = [&](Json& j, const std::string& what) -> Json& {
+            if (!j.is_null() && !j.is_object())
+                throw ContentError(where + ": " + what + " of " + elementName(node) + " must be an object, got " +
+                                   excerpt(j));
+            return j;
+        };
         for (auto it = ov.begin(); it != ov.end(); ++it) {
             const std::string& key = it.key();
             const Json& v = *it;
@@ -333,14 +343,18 @@ private:
                         throw ContentError(where + ": \"fields\" of " + c.key() + " must be an object");
                     Json* target = nullptr;
                     if (deferred) {
-                        target = &node["fields"][c.key()];
+                        target = &mapOrNull(mapOrNull(node["fields"], "\"fields\"")[c.key()],
+                                            "\"fields\" of " + c.key());
                     } else {
                         if (auto comps = node.find("components"); comps != node.end() && comps->is_array())
-                            for (Json& comp : *comps)
-                                if (comp.is_object() && comp.value("type", "") == c.key()) {
-                                    target = &comp["fields"];
+                            for (Json& comp : *comps) {
+                                if (!comp.is_object()) continue;
+                                auto type = comp.find("type");
+                                if (type != comp.end() && type->is_string() && *type == c.key()) {
+                                    target = &mapOrNull(comp["fields"], "\"fields\" of " + c.key());
                                     break;
                                 }
+                            }
                         if (!target)
                             throw ContentError(where + ": " + elementName(node) + " has no " + c.key() +
                                                " whose fields could be set (add it with \"components\")");
@@ -350,16 +364,19 @@ private:
             } else if (key == "components" || key == "children") {
                 if (!v.is_array()) throw ContentError(where + ": \"" + key + "\" must be an array");
                 Json& list = node[key];
+                if (!list.is_null() && !list.is_array())
+                    throw ContentError(where + ": \"" + key + "\" of " + elementName(node) + " must be an array, got " +
+                                       excerpt(list));
                 if (list.is_null()) list = Json::array();
                 for (const Json& e : v) list.push_back(e);
             } else if (key == "overrides") {
                 if (!v.is_object()) throw ContentError(where + ": \"overrides\" must map child paths to overrides");
                 for (auto o = v.begin(); o != v.end(); ++o) {
                     if (deferred) {
-                        applyOverrides(node["overrides"][o.key()], *o, true, where);
+                        applyOverrides(mapOrNull(node["overrides"], "\"overrides\"")[o.key()], *o, true, where);
                         continue;
                     }
-                    auto [child, childDeferred] = findChild(node, o.key());
+                    auto [child, childDeferred] = findChild(node, o.key(), where);
                     if (!child)
                         throw ContentError(where + ": no child '" + o.key() + "' to override in " + elementName(node));
                     applyOverrides(*child, *o, childDeferred, where + ": " + o.key());
@@ -374,7 +391,7 @@ private:
 
     /// The element at `path` ("A/B") below `node`; inside a nested instance, that instance's
     /// override entry for the rest of the path.
-    static std::pair<Json*, bool> findChild(Json& node, std::string_view path) {
+    static std::pair<Json*, bool> findChild(Json& node, std::string_view path, const std::string& where) {
         std::size_t slash = path.find('/');
         std::string first(path.substr(0, slash));
         auto children = node.find("children");
@@ -384,8 +401,13 @@ private:
             bool instance = c.contains("template");
             if (slash == std::string_view::npos) return {&c, instance};
             std::string rest(path.substr(slash + 1));
-            if (instance) return {&c["overrides"][rest], true};
-            return findChild(c, rest);
+            if (instance) {
+                Json& ov = c["overrides"];
+                if (!ov.is_null() && !ov.is_object())
+                    throw ContentError(where + ": \"overrides\" of " + first + " must be an object, got " + excerpt(ov));
+                return {&ov[rest], true};
+            }
+            return findChild(c, rest, where);
         }
         return {nullptr, false};
     }
@@ -397,7 +419,7 @@ private:
     Json overridden(const Json& objects, const Json& overrides, const std::string& where) {
         Json node = {{"children", objects}};
         for (auto o = overrides.begin(); o != overrides.end(); ++o) {
-            auto [child, deferred] = findChild(node, o.key());
+            auto [child, deferred] = findChild(node, o.key(), where);
             if (!child) throw ContentError(where + ": no object '" + o.key() + "' to override in the included file");
             applyOverrides(*child, *o, deferred, where + ": " + o.key());
         }
@@ -620,7 +642,12 @@ private:
 
 void ContentLoader::loadScene(std::string_view text, const std::string& file, const std::filesystem::path& includeDir,
                               Scene& scene) {
-    ContentBuilder(scene).load(text, file, includeDir);
+    try {
+        ContentBuilder(scene).load(text, file, includeDir);
+    } catch (const Json::exception& e) {
+        // The builder checks what it reads; should a form slip through, the error still names the file.
+        throw ContentError(file + ": " + e.what());
+    }
 }
 
 GameObject* ContentLoader::findInScene(const Scene& scene, std::string_view path) {

@@ -173,6 +173,22 @@ const BadCase kBadCases[] = {
     {"ObjectNotAnObject", R"({"objects": [{"name": "Root", "children": [3]}]})",
      {"a child of /Root must be a JSON object, got 3"}},
     {"NameNotAString", R"({"objects": [{"name": 7}]})", {"a root object: \"name\" must be a string, got 7"}},
+    // Forms an instance's overrides meet in its template, which once escaped as JSON library errors
+    // naming no file (found by fuzzing the loader).
+    {"TemplateListNotAnArray",
+     R"({"objects": [{"template": "T", "components": [{"type": "CntAll"}]}], "templates": [{"name": "T", "components": "x"}]})",
+     {"instance of 'T'", "\"components\" of T must be an array, got \"x\""}},
+    {"NestedInstanceFieldsNotAMap",
+     R"({"objects": [{"template": "T", "overrides": {"Child": {"fields": {"CntAll": {"count": 1}}}}}],
+         "templates": [{"name": "T", "children": [{"template": "U", "name": "Child", "fields": [1]}]}, {"name": "U"}]})",
+     {"instance of 'T': Child", "\"fields\" of Child must be an object, got [1]"}},
+    {"NestedInstanceOverridesNotAMap",
+     R"({"objects": [{"template": "T", "overrides": {"Child/Part": {"active": false}}}],
+         "templates": [{"name": "T", "children": [{"template": "U", "name": "Child", "overrides": [1]}]}, {"name": "U"}]})",
+     {"instance of 'T'", "\"overrides\" of Child must be an object, got [1]"}},
+    {"ComponentTypeNotAString",
+     R"({"objects": [{"template": "T", "fields": {"CntAll": {"count": 1}}}], "templates": [{"name": "T", "components": [{"type": 5}]}]})",
+     {"instance of 'T'", "T has no CntAll whose fields could be set"}},
 };
 
 class ContentErrorTest : public ContentLoaderTest, public ::testing::WithParamInterface<BadCase> {};
