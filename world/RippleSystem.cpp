@@ -31,14 +31,22 @@ namespace {
 // k / 255 was rounded, and the window's GL programs, which do the same, store the same bytes.
 constexpr float kSteps = 255.0f;
 
+// Nearest whole number, halves to even, as nearbyint in the default rounding mode, for |v| < 2^22:
+// adding 1.5 * 2^23 leaves no bits below the units, so the float addition itself rounds. Inline,
+// where nearbyint is a library call per texel on a baseline x86-64 build.
+float roundSteps(float v) {
+    constexpr float kShift = 12582912.0f;
+    return (v + kShift) - kShift;
+}
+
 float stepsOf(const PixelView& v, int x, int y) {
     if (x < 0 || y < 0 || x >= v.width || y >= v.height) return 0;  // the rim stays at rest
     Color c = v.at(x, y);
-    return std::nearbyint(c.r * kSteps) - std::nearbyint(c.g * kSteps);
+    return roundSteps(c.r * kSteps) - roundSteps(c.g * kSteps);
 }
 
 Color encodeSteps(float steps) {
-    float k = std::clamp(std::nearbyint(steps), -kSteps, kSteps);
+    float k = std::clamp(roundSteps(steps), -kSteps, kSteps);
     return RippleSystem::encodeHeight(k / kSteps);
 }
 
