@@ -1,7 +1,7 @@
-// HouseDoorsTest: the house's doors in the game scene. The box the mother carries to number the
-// kitchen's doors must not stand in for the action spot she is in (the spot's stay has to be the
-// last she hears), and a sliding door without its animation costs one log line while the other
-// door still slides.
+// HouseDoorsTest: the house's doors in the game scene. Every numbered door and drawer opens out of
+// its furniture, not into it; the box the mother carries to number them must not stand in for the
+// action spot she is in (the spot's stay has to be the last she hears); and a sliding door without
+// its animation costs one log line while the other door still slides.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +18,8 @@
 #include "engine/physics/Collider.h"
 #include "level/GamePlay.h"
 #include "support/EngineHarness.h"
+#include "engine/physics/BoxCollider.h"
+#include "world/h005_openAnim_S.h"
 #include "world/h005_openDoor_S.h"
 
 namespace ovalune {
@@ -98,6 +100,45 @@ protected:
     GameObject* mother = nullptr;
     fs::path content_;
 };
+
+// Each one told to open (as a typed number does) swings or slides out of the front of what it
+// belongs to, by its range, with its label-carrying object unscaled so a label reads as drawn.
+TEST_F(HouseDoorsTest, EveryNumberedDoorAndDrawerOpensOutOfItsFurniture) {
+    play(19);
+    std::size_t logged = logLines().size();
+    struct Seen {
+        h005_openAnim_S* anim;
+        glm::vec3 centre;  // its box's centre in the world, closed
+        glm::vec3 front;   // the way its furniture faces (its parent's -z)
+    };
+    std::vector<Seen> all;
+    for (const char* tag : {"DOOR", "DRAWER"}) {
+        for (GameObject* g : GameObject::findGameObjectsWithTag(tag)) {
+            SCOPED_TRACE(g->transform().path());
+            auto* anim = g->getComponent<h005_openAnim_S>();
+            auto* box = g->getComponent<BoxCollider>();
+            ASSERT_TRUE(anim && box);
+            EXPECT_EQ(anim->Type, std::string(tag) == "DOOR" ? h005_openAnim_S::enumType::Door
+                                                             : h005_openAnim_S::enumType::Drawer);
+            EXPECT_NEAR(glm::distance(g->transform().lossyScale(), glm::vec3(1)), 0, 1e-4);
+            const Transform* parent = g->transform().parent();
+            all.push_back({anim, g->transform().transformPoint(box->center), -parent->forward()});
+            g->sendMessage("sandAnimOpen");
+            g->sendMessage("sandAnimOn", true);
+        }
+    }
+    EXPECT_EQ(all.size(), 13u) << "the kitchen's ten and the dresser's three";
+    runFor(6);
+    for (const Seen& s : all) {
+        GameObject& g = s.anim->gameObject();
+        SCOPED_TRACE(g.transform().path());
+        glm::vec3 moved = g.transform().transformPoint(g.getComponent<BoxCollider>()->center) - s.centre;
+        EXPECT_GT(glm::dot(moved, s.front), 0.2f) << "out of the front";
+        EXPECT_LT(glm::length(moved), 0.45f);
+    }
+    for (std::size_t i = logged; i < logLines().size(); ++i)
+        EXPECT_EQ(logLines()[i].find("h005_openAnim_S"), std::string::npos) << logLines()[i];
+}
 
 // Level 1's tray stands on the counter, among the drawers and doors the box numbers. Picking it
 // up switches the spot's collider off, and she then takes the last trigger she still stands in
