@@ -191,10 +191,9 @@ void Recorder::started() {
 }
 
 void Recorder::flushFrames() {
-    if (!pendingLine_.empty()) {
-        write(pendingLine_);
-        pendingLine_.clear();
-        pendingTap_ = {};
+    if (gesture_) {
+        for (const std::string& line : gesture_->lines) write(line);
+        gesture_.reset();
     }
     if (fixedRun_ > 0) write("frames " + std::to_string(fixedRun_));
     fixedRun_ = 0;
@@ -330,7 +329,7 @@ void Recorder::beforeFrame(double dt) {
     ++frames_;
 
     if (line.empty()) {  // a frame without input
-        if (!pendingLine_.empty()) flushFrames();
+        if (gesture_) flushFrames();
         if (dt == dt_) {
             if (!timedRun_.empty()) flushFrames();
             ++fixedRun_;
@@ -340,12 +339,27 @@ void Recorder::beforeFrame(double dt) {
         }
         return;
     }
-    // A press let go at the same point in the very next frame is a tap; a key down and up, a key.
-    if (!pendingLine_.empty() && line == pendingTap_.first && dt == dt_) {
-        write(pendingTap_.second);
-        pendingLine_.clear();
-        pendingTap_ = {};
-        return;
+    // A press let go at the same point in the very next frame is a tap, one moved evenly to where
+    // it is let go a drag; a key down and up in two frames in a row, a key.
+    if (gesture_ && dt == dt_) {
+        Gesture& g = *gesture_;
+        if (g.moves.empty() && line == g.tapAfter) {
+            write(g.tap);
+            gesture_.reset();
+            return;
+        }
+        if (g.press && line.rfind("move ", 0) == 0) {
+            g.moves.push_back(pointer_);
+            g.lines.push_back(line);
+            return;
+        }
+        if (g.press && !g.moves.empty() && line.rfind("release ", 0) == 0 && pointer_ == g.moves.back() &&
+            line.find_first_of("rm", 8) == std::string::npos)
+            if (std::optional<std::string> drag = dragLine(g)) {
+                write(*drag);
+                gesture_.reset();
+                return;
+            }
     }
     flushFrames();
     if (dt != dt_) {
@@ -353,15 +367,35 @@ void Recorder::beforeFrame(double dt) {
         dt_ = dt;
     }
     if (line.rfind("press ", 0) == 0 && line.find_first_of("rm", 6) == std::string::npos) {
-        pendingLine_ = line;
-        pendingTap_ = {"release" + line.substr(5), "tap" + line.substr(5)};
+        Gesture g;
+        g.lines = {line};
+        g.tapAfter = "release" + line.substr(5);
+        g.tap = "tap" + line.substr(5);
+        g.press = true;
+        g.from = pointer_;
+        gesture_ = std::move(g);
     } else if (line.rfind("key ", 0) == 0 && line.size() > 5 && line.compare(line.size() - 5, 5, " down") == 0) {
-        pendingLine_ = line;
-        std::string name = line.substr(0, line.size() - 5);
-        pendingTap_ = {name + " up", name};
+        Gesture g;
+        g.lines = {line};
+        g.tap = line.substr(0, line.size() - 5);
+        g.tapAfter = g.tap + " up";
+        gesture_ = std::move(g);
     } else {
         write(line);
     }
+}
+
+std::optional<std::string> Recorder::dragLine(const Gesture& g) const {
+    // Only when the runner's drag, given these numbers as written, moves through the very same
+    // points in as many frames.
+    const int n = static_cast<int>(g.moves.size());
+    const std::string seconds = recordedNumber(n * dt_);
+    if (std::max(1, static_cast<int>(std::ceil(parsedBack(seconds) / dt_ - 1e-9))) != n) return std::nullopt;
+    const glm::vec2 a = g.from, b = g.moves.back();
+    for (int i = 1; i <= n; ++i)
+        if (glm::mix(a, b, float(i) / n) != g.moves[static_cast<std::size_t>(i - 1)]) return std::nullopt;
+    return "drag " + recordedNumber(a.x) + " " + recordedNumber(a.y) + " to " + recordedNumber(b.x) + " " +
+           recordedNumber(b.y) + " " + seconds;
 }
 
 void Recorder::afterFrame() {
@@ -376,7 +410,8 @@ void Recorder::afterFrame() {
         --covered_;
         return;
     }
-    if (frames_ - lastCheckpoint_ >= kCheckpointFrames) checkpoint();
+    // Not inside a gesture that may still become one line: the checkpoint comes after it.
+    if (!gesture_ && frames_ - lastCheckpoint_ >= kCheckpointFrames) checkpoint();
 }
 
 void Recorder::checkpoint() {

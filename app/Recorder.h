@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -93,9 +92,17 @@ class Recorder {
     // Frames waiting to be written: a run of `frames N` at dt_, or of `frame T...` times.
     long fixedRun_ = 0;
     std::vector<double> timedRun_;
-    // A press or key down written only once the next frame shows whether it was a tap.
-    std::string pendingLine_;
-    std::pair<std::string, std::string> pendingTap_;  // the next frame's line that makes it a tap, the tap
+    // A press or key down, written only once the next frames show whether it was a tap or a drag.
+    struct Gesture {
+        std::vector<std::string> lines;  // as they go in when it is neither
+        std::string tapAfter, tap;       // the next frame's line that makes it a tap, and the tap
+        bool press = false;              // a left press: the moves after it may make a drag
+        glm::vec2 from{0};
+        std::vector<glm::vec2> moves;
+    };
+    std::optional<Gesture> gesture_;
+    /// The `drag` line that replays the gesture exactly, when there is one.
+    std::optional<std::string> dragLine(const Gesture& g) const;
     std::vector<InputEvent> held_;    // events fed but not yet handed to a frame
     std::map<int, bool> keysHeld_;    // KeyCode -> held, from the events handed out
     glm::vec2 pointer_{0};

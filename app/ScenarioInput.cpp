@@ -364,6 +364,11 @@ bool ScenarioInput::drag(std::string_view from, std::string_view to, double seco
     GameObject* target = nullptr;
     if (!pointAt(from, a, source, error) || !landsOn(a, *source, error)) return false;
     if (!pointAt(to, b, target, error)) return false;
+    dragBetween(a, b, seconds);
+    return true;
+}
+
+void ScenarioInput::dragBetween(glm::vec2 a, glm::vec2 b, double seconds) {
     InputSource::pointerMove(a);
     InputSource::pointerButton(0, true);
     step_();
@@ -374,7 +379,6 @@ bool ScenarioInput::drag(std::string_view from, std::string_view to, double seco
     }
     InputSource::pointerButton(0, false);
     step_();
-    return true;
 }
 
 void ScenarioInput::pressAt(glm::vec2 at, int button) {

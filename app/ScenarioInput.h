@@ -48,6 +48,8 @@ class ScenarioInput {
     void tapAt(glm::vec2 at);
     /// The pointer moves there (one frame).
     void moveTo(glm::vec2 at);
+    /// Press at `from`, move in even steps over `seconds` of frames to `to`, release.
+    void dragBetween(glm::vec2 from, glm::vec2 to, double seconds);
 
     enum class KeyAction { Tap, Down, Up };
     /// Tap: down for one frame, then up (two frames). Down or Up: that edge only (one frame).

@@ -431,7 +431,16 @@ bool parsePathWord(Args& a, ScenarioCommand& c, std::string& error, const char* 
     return true;
 }
 
+bool takePoint(Args& a, ScenarioCommand& c);
+
 bool parseDrag(Args& a, ScenarioCommand& c, std::string& error) {
+    // drag X Y to X Y [SECONDS]: screen points, as a recording writes it.
+    if (takePoint(a, c)) {
+        if (a.atEnd() || a.peek().quoted || a.peek().text != "to") return fail(error, "expected 'to' after the point");
+        a.next();
+        if (!takePoint(a, c)) return fail(error, "expected the screen point X Y to drag to");
+        return parseOptionalSeconds(a, c, ScenarioInput::kDragSeconds, error);
+    }
     if (!parsePathWord(a, c, error, "the object to drag")) return false;
     if (a.atEnd() || a.peek().quoted || a.peek().text != "to")
         return fail(error, "expected 'to' after " + c.words[0]);
@@ -689,7 +698,7 @@ const std::vector<ScenarioRunner::Spec>& ScenarioRunner::specs() {
         {"press", "press PATH | press X Y [left|right|middle]", false, parsePress, &ScenarioRunner::input},
         {"release", "release [X Y [left|right|middle]]", false, parseRelease, &ScenarioRunner::input},
         {"move", "move X Y", false, parseMove, &ScenarioRunner::input},
-        {"drag", "drag PATH to PATH [SECONDS]", false, parseDrag, &ScenarioRunner::input},
+        {"drag", "drag PATH to PATH [SECONDS] | drag X Y to X Y [SECONDS]", false, parseDrag, &ScenarioRunner::input},
         {"click", "click PATH", false, parseObjectPath, &ScenarioRunner::input},
         {"key", "key NAME [down|up]", false, parseKey, &ScenarioRunner::input},
         {"type", "type TEXT", false, parseType, &ScenarioRunner::input},
@@ -1253,6 +1262,9 @@ void ScenarioRunner::input(const ScenarioCommand& c) {
         in.releaseAt(point(), button());
     else if (v == "move")
         in.moveTo(point());
+    else if (v == "drag" && c.words.empty())
+        in.dragBetween(point(), glm::vec2(c.values[2].get<double>(), c.values[3].get<double>()),
+                       c.values[4].get<double>());
     else if (v == "tap")
         ok = in.tap(c.words[0], error);
     else if (v == "press")

@@ -290,10 +290,14 @@ TEST_F(RecordReplayTest, ANewerRecordingIsRefusedNamingTheLineAndTheCommand) {
 TEST_F(RecordReplayTest, ADivergingReplaySaysAtWhichFrameAndWhatDiffered) {
     const fs::path content = smallContent();
     const fs::path rec = root_ / "session.scn";
-    ASSERT_EQ(run("pref set Volume float 0.25\nframes 70\nscene Second\nmove 5 6\nframes 70\n", "a", content, rec), 0)
+    ASSERT_EQ(run("pref set Volume float 0.25\nframes 70\nscene Second\nmove 5 6\ndrag 10 20 to 110 220 0.1\nframes 70\n",
+                  "a", content, rec),
+              0)
         << output();
     std::string recording = readFile(rec);
     EXPECT_NE(recording.find("\npref set Volume float 0.25\n"), std::string::npos) << recording;
+    // The drag's press, even moves and release at a fixed frame time are one drag line again.
+    EXPECT_NE(recording.find("\nmove 5 6\ndrag 10 20 to 110 220 "), std::string::npos) << recording;
     ASSERT_EQ(run(recording, "b", content), 0) << output();
 
     // Without the scene load the second checkpoint finds the other scene.
