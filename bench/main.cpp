@@ -70,7 +70,7 @@ const Figure kFigures[] = {
      "BM_ChoreLevelFrame/level:0", "an empty scene's frame", nullptr, 100000, 0, 0, "<= 0.1 ms"},
     {"Water ripple wave step, 256 x 256 height field (the CPU pass)", "BM_RippleStepPass", "BM_RippleStepPlainLoop",
      "plain loop over float arrays", nullptr, 0, 0, 0, "reported"},
-    {"Water ripple wave step, 256 x 256 height field (the window's GL pass, llvmpipe, wall time)", "BM_RippleStepGpu/real_time",
+    {"Water ripple wave step, 256 x 256 height field (the window's GL pass, llvmpipe: the calling thread)", "BM_RippleStepGpu/real_time",
      "BM_RippleStepPlainLoop", "plain loop over float arrays", nullptr, 0, 0, 0, "reported"},
 };
 
