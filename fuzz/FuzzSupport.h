@@ -72,4 +72,18 @@ inline void require(bool ok, const char* what) {
     std::abort();
 }
 
+/// The bytes of the one file in `dir` whose name starts with `prefix` (a damaged file moved aside);
+/// a run stops when there is none or more than one.
+inline std::string movedAside(const std::filesystem::path& dir, std::string_view prefix) {
+    std::filesystem::path found;
+    int count = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) {
+            found = e.path();
+            ++count;
+        }
+    require(count == 1, "exactly one file moved aside");
+    return readFile(found);
+}
+
 }  // namespace ovalune::fuzz

@@ -1,6 +1,7 @@
 // progress_fuzz: any bytes as LevelData.dat. The record decodes or is refused with a reason; one
 // that decodes writes back to the same record; and the level manager's start-up path (load, move a
-// damaged file aside, fresh progress) always ends with usable progress and a file it can read again.
+// damaged file aside, fresh progress) always ends with usable progress and a file it can read again,
+// with a file it refused kept aside byte for byte.
 #include <cstdint>
 #include <string>
 
@@ -58,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(ProgressFile::path(), bytes);
     Manager m;
     ProgressOps::initialize(m);
+    if (!l.ok) {
+        // A file the game cannot use is kept aside as it was, never written over.
+        fuzz::require(fuzz::movedAside(dir, "LevelData.dat.damaged-") == bytes, "a refused file is kept whole");
+    }
     fuzz::require(m.data && m.Stars && m.Levels, "start-up leaves a record");
     fuzz::require(m.Stars->size() >= 26 && m.Levels->size() >= 26 && (*m.Levels)[0], "level 1 is always open");
     ProgressOps::record(m, 1, 3);

@@ -1,5 +1,5 @@
-// settings_fuzz: any bytes as settings.json. The store loads them or moves the file aside and starts
-// empty; what it loaded it saves, and that file loads back to a store that saves the same bytes.
+// settings_fuzz: any bytes as settings.json. The store loads them or moves the file aside whole and
+// starts empty; what it loaded it saves, and that file loads back to a store that saves the same bytes.
 #include <cstdint>
 
 #include "engine/io/SettingsStore.h"
@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool accepted = std::filesystem::exists(file);  // a damaged file is moved aside
     fuzz::require(!store.dirty(), "loading changes nothing");
     if (!accepted) {
+        fuzz::require(fuzz::movedAside(dir, "settings.json.damaged-") == fuzz::asText(data, size),
+                      "a refused file is kept whole");
         fuzz::require(!store.hasKey("") && store.typeOf("x") == SettingsStore::Type::None, "a damaged file gives an empty store");
         return 0;
     }
