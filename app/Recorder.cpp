@@ -2,7 +2,9 @@
 #include "app/Recorder.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
+#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -89,6 +91,49 @@ ThirdPersonMovement* playerCharacter() {
 
 }  // namespace
 
+namespace {
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+}  // namespace
+
+std::string base64Encode(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 2]);
+        out += kBase64[(v >> 18) & 63];
+        out += kBase64[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? kBase64[(v >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kBase64[v & 63] : '=';
+    }
+    return out;
+}
+
+bool base64Decode(std::string_view text, std::string& bytes) {
+    bytes.clear();
+    if (text.size() % 4 != 0) return false;
+    auto value = [](char c) -> int {
+        const char* p = c ? std::strchr(kBase64, c) : nullptr;
+        return p ? static_cast<int>(p - kBase64) : -1;
+    };
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
+        if (pad == 1 && text[i + 2] == '=') return false;  // "x=y=" is no padding
+        std::uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+            int d = k >= 4 - pad ? 0 : value(text[i + static_cast<std::size_t>(k)]);
+            if (d < 0) return false;
+            v = (v << 6) | static_cast<std::uint32_t>(d);
+        }
+        bytes += static_cast<char>((v >> 16) & 255);
+        if (pad < 2) bytes += static_cast<char>((v >> 8) & 255);
+        if (pad < 1) bytes += static_cast<char>(v & 255);
+    }
+    return true;
+}
+
 std::string recordedNumber(double v) {
     if (!std::isfinite(v)) return "0";
     char buf[64];
@@ -173,10 +218,15 @@ void Recorder::begin(const Start& s) {
     }
     if (lossy) note("a text above was not UTF-8: the replay gets replacement characters", true);
 
+    // The progress the session starts from goes in whole, so the recording alone replays it.
+    const std::filesystem::path progress = std::filesystem::path(Application::persistentDataPath()) / kProgressFileName;
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::path(Application::persistentDataPath()) / "LevelData.dat", ec)) {
-        write("# The data directory held a progress file (LevelData.dat) at the start: replay on a copy of");
-        write("# that directory (--data-dir, without --fresh-data), or send the file with the recording.");
+    if (std::filesystem::is_regular_file(progress, ec)) {
+        std::ifstream in(progress, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        if (in) write("progress " + base64Encode(bytes.str()));
+        else note("the progress file could not be read: a replay starts without it", true);
     }
     out_.flush();
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -45,7 +46,8 @@ class Recorder {
 
     /// Writes the header with the running engine's state before its start-up frames: the format,
     /// the seed, the configuration (net.reachability pinned to what it probes now, here and in the
-    /// live session), the screen size and every stored setting as `pref set`.
+    /// live session), the screen size, the progress file as it is and every stored setting as
+    /// `pref set`.
     void begin(const Start& start);
     /// The start-up frames have run: from here on every frame is recorded.
     void started();
@@ -134,6 +136,12 @@ class WindowRecorder final : public FrameObserver {
     Recorder& recorder_;
     std::uint32_t seed_;
 };
+
+/// The progress file a recording carries in its `progress` line.
+inline constexpr const char* kProgressFileName = "LevelData.dat";
+std::string base64Encode(std::string_view bytes);
+/// False when `text` is not base64 (standard alphabet, padded).
+bool base64Decode(std::string_view text, std::string& bytes);
 
 /// A number as the scenario parser reads it back to the same float / double (shortest form).
 std::string recordedNumber(float v);

@@ -532,6 +532,15 @@ bool parseFrameTimes(Args& a, ScenarioCommand& c, std::string& error) {
     return true;
 }
 
+bool parseProgress(Args& a, ScenarioCommand& c, std::string& error) {
+    if (!needToken(a, error, "the progress file's bytes in base64")) return false;
+    std::string bytes;
+    const Token& t = a.next();
+    if (!base64Decode(t.text, bytes)) return fail(error, "the progress file's bytes are not base64");
+    c.words.push_back(std::move(bytes));
+    return noMore(a, error);
+}
+
 bool parseScreenSize(Args& a, ScenarioCommand& c, std::string& error) {
     for (const char* what : {"a width in pixels", "a height in pixels"}) {
         if (!needToken(a, error, what)) return false;
@@ -706,6 +715,7 @@ const std::vector<ScenarioRunner::Spec>& ScenarioRunner::specs() {
         {"recording", "recording FORMAT", false, parseFormat, &ScenarioRunner::header},
         {"seed", "seed N", false, parseSeed, &ScenarioRunner::header},
         {"config", "config KEY=VALUE", false, parseConfig, &ScenarioRunner::header},
+        {"progress", "progress BASE64", false, parseProgress, &ScenarioRunner::header},
         {"dt", "dt SECONDS", false, parseDt, &ScenarioRunner::frameTime},
         {"frame", "frame SECONDS [SECONDS...]", false, parseFrameTimes, &ScenarioRunner::frame},
         {"screen", "screen WIDTH HEIGHT", false, parseScreenSize, &ScenarioRunner::screenSize},
@@ -773,7 +783,7 @@ ScenarioRunner::LineKind ScenarioRunner::parseLine(std::string_view line, int nu
 
 bool ScenarioRunner::isLeading(std::string_view verb) {
     return verb == "pref set" || verb == "pref clear" || verb == "recording" || verb == "seed" || verb == "config" ||
-           verb == "dt" || verb == "screen";
+           verb == "progress" || verb == "dt" || verb == "screen";
 }
 
 ScenarioScript ScenarioRunner::parse(std::string_view script) {
@@ -794,7 +804,7 @@ ScenarioScript ScenarioRunner::parse(std::string_view script) {
             if (c.verb == "recording" && !s.commands.empty()) {
                 kind = LineKind::Error;
                 error = "the recording header must be the first command";
-            } else if ((c.verb == "seed" || c.verb == "config") && pastTop) {
+            } else if ((c.verb == "seed" || c.verb == "config" || c.verb == "progress") && pastTop) {
                 kind = LineKind::Error;
                 error = c.verb + " takes effect as the game starts: put it at the top, with the pref lines";
             }
@@ -881,12 +891,41 @@ int ScenarioRunner::run(std::string_view text) {
     recordingFormat_ = 0;
     lastMatchedFrame_ = -1;
     std::vector<std::string> config = options_.configOverrides;
+    const ScenarioCommand* progress = nullptr;
     for (const ScenarioCommand& c : script.commands) {
         if (!isLeading(c.verb)) break;
+        if (c.verb == "progress") progress = &c;
         if (c.verb == "recording") recordingFormat_ = c.values[0].get<int>();
         if (c.verb == "seed") options_.seed = c.values[0].get<std::uint32_t>();
         if (c.verb == "config") config.push_back(c.words[0]);
         if (c.verb == "dt") options_.dt = c.values[0].get<double>();
+    }
+
+    // The progress the recorded session started from; never over a player's own, different file.
+    if (progress) {
+        namespace fs = std::filesystem;
+        const fs::path file = dataDir_ / kProgressFileName;
+        std::ifstream held(file, std::ios::binary);
+        std::stringstream there;
+        if (held) there << held.rdbuf();
+        if (held && there.str() != progress->words[0]) {
+            out_ << "FAIL line " << progress->line << ": the recording starts from its own progress file, and "
+                 << file.string() << " holds another; replay it in a data directory of its own (--data-dir DIR "
+                 << "--fresh-data)\n";
+            ++failed_;
+            summary();
+            return 1;
+        }
+        std::error_code ec;
+        fs::create_directories(dataDir_, ec);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << progress->words[0];
+        if (!out) {
+            out_ << "FAIL line " << progress->line << ": cannot write " << file.string() << "\n";
+            ++failed_;
+            summary();
+            return 1;
+        }
     }
 
     Engine::Options eo;

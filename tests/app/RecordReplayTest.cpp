@@ -287,6 +287,36 @@ TEST_F(RecordReplayTest, ANewerRecordingIsRefusedNamingTheLineAndTheCommand) {
     }
 }
 
+TEST(RecordBase64, BytesGoThereAndBack) {
+    for (std::string bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
+                              std::string("\0\xff\x10\x80 binary\n", 13)}) {
+        std::string back;
+        ASSERT_TRUE(base64Decode(base64Encode(bytes), back)) << base64Encode(bytes);
+        EXPECT_EQ(back, bytes);
+    }
+    EXPECT_EQ(base64Encode("abcd"), "YWJjZA==");
+    std::string ignored;
+    for (const char* bad : {"abc", "a===", "ab=c", "YW*j", "YWJj\n"}) EXPECT_FALSE(base64Decode(bad, ignored)) << bad;
+}
+
+// The progress a recording starts from is written before the game starts, never over another.
+TEST_F(RecordReplayTest, TheRecordedProgressNeverReplacesAnother) {
+    const fs::path content = smallContent();
+    const std::string script = "recording 1\nprogress " + base64Encode("progress bytes") + "\nframes 1\n";
+    EXPECT_EQ(run(script, "fresh", content), 0) << output();
+    EXPECT_EQ(readFile(root_ / "fresh" / kProgressFileName), "progress bytes");
+
+    write("own/LevelData.dat", "the player's own");
+    ScenarioRunner::Options o;
+    o.dataDir = (root_ / "own").string();
+    o.contentDir = content;
+    std::ostringstream out;
+    EXPECT_EQ(ScenarioRunner(o, out).run(script), 1);
+    EXPECT_NE(out.str().find("FAIL line 2: the recording starts from its own progress file, and "), std::string::npos)
+        << out.str();
+    EXPECT_EQ(readFile(root_ / "own/LevelData.dat"), "the player's own");
+}
+
 TEST_F(RecordReplayTest, ADivergingReplaySaysAtWhichFrameAndWhatDiffered) {
     const fs::path content = smallContent();
     const fs::path rec = root_ / "session.scn";

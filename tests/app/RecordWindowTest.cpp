@@ -139,8 +139,7 @@ MousePlayer::Step inScene(std::string scene) {
 
 // Level 2 (the home room's juice) reached through the main menu and the level selection and played
 // with the mouse in the window at real frame times, as `ovalune --record FILE` records it; the
-// recording replayed headless on a copy of the data directory it started with ends with the same
-// progress file and coins.
+// recording replayed headless in a fresh data directory ends with the same progress file and coins.
 TEST_F(RecordWindowTest, ALevelPlayedInTheWindowReplaysHeadlessToTheSameEnd) {
     const fs::path played = root_ / "played", replayed = root_ / "replayed";
     {
@@ -158,7 +157,6 @@ TEST_F(RecordWindowTest, ALevelPlayedInTheWindowReplaysHeadlessToTheSameEnd) {
                             "false, false, false, false]\ncall NewLevelManager Save\n"),
                   0)
             << setupOut.str();
-        fs::copy(played, replayed, fs::copy_options::recursive);
     }
     const fs::path rec = root_ / "window.scn";
     std::string error;
@@ -215,11 +213,13 @@ TEST_F(RecordWindowTest, ALevelPlayedInTheWindowReplaysHeadlessToTheSameEnd) {
     EXPECT_NE(recording.find("\nframe "), std::string::npos) << "the frame times of the window";
     EXPECT_NE(recording.find("\npress "), std::string::npos);
     EXPECT_NE(recording.find("\nrelease "), std::string::npos);
-    EXPECT_NE(recording.find("progress file (LevelData.dat) at the start"), std::string::npos);
+    // The progress it started from is in it, so it replays in a data directory of its own.
+    EXPECT_NE(recording.find("\nprogress "), std::string::npos);
 
     ScenarioRunner::Options ro;
     ro.dataDir = replayed.string();
     ro.contentDir = OVALUNE_CONTENT_DIR;
+    ro.freshData = true;
     std::ostringstream replay;
     ScenarioRunner runner(ro, replay);
     EXPECT_EQ(runner.run(recording), 0) << replay.str();

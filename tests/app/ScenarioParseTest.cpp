@@ -103,8 +103,8 @@ TEST(ScenarioParse, BadLinesSayWhatIsWrong) {
     const Case cases[] = {
         {"jump 3",
          "unknown command 'jump' (commands: pref set, pref clear, scene, frames, wait, realwait, set, call, "
-         "screenshot, tap, press, release, move, drag, click, key, type, walk to, recording, seed, config, dt, "
-         "frame, screen, axis, close ad, expect ...)"},
+         "screenshot, tap, press, release, move, drag, click, key, type, walk to, recording, seed, config, "
+         "progress, dt, frame, screen, axis, close ad, expect ...)"},
         {"expect color /A red",
          "unknown check 'expect color' (checks: active, inactive, text, scene, timescale, field, pref, "
          "nopref, log, nolog, file, image)"},

@@ -156,7 +156,7 @@ TEST_F(ScenarioRunnerTest, AParseErrorRunsNothing) {
         output(),
         "FAIL line 2: unknown command 'frobnicate' (commands: pref set, pref clear, scene, frames, wait, "
         "realwait, set, call, screenshot, tap, press, release, move, drag, click, key, type, walk to, recording, "
-        "seed, config, dt, frame, screen, axis, close ad, expect ...): "
+        "seed, config, progress, dt, frame, screen, axis, close ad, expect ...): "
         "frobnicate\n"
         "(the scenario did not run: fix the lines above)\n"
         "0 passed, 1 failed\n");
