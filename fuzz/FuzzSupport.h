@@ -25,20 +25,24 @@ inline std::string_view asText(const std::uint8_t* data, std::size_t size) {
 /// normally (a crash leaves it for a look). In memory (/dev/shm) where there is one: the readers
 /// save atomically, and an fsync on a disk per input would make the run crawl.
 inline const std::filesystem::path& scratchDir() {
-    static const std::filesystem::path dir = [] {
+    struct Scratch {
+        std::filesystem::path dir;
+        ~Scratch() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    };
+    // Built in place from the path: a copy of Scratch would remove the folder as it went.
+    static const Scratch scratch{[] {
         std::error_code ec;
         std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
                                          ? std::filesystem::path("/dev/shm")
                                          : std::filesystem::temp_directory_path();
         std::filesystem::path d = base / ("ovalune-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(scratchDir(), ec);
-        });
         return d;
-    }();
-    return dir;
+    }()};
+    return scratch.dir;
 }
 
 /// Empties `dir` (creating it when missing): each input starts from nothing left by the last.
