@@ -76,15 +76,7 @@ const ShaderPasses::Registrar stepPass(RippleSystem::kWaterShader, RippleSystem:
     });
 });
 
-RippleBackend*& installedBackend() {
-    static RippleBackend* b = nullptr;
-    return b;
-}
-
 }  // namespace
-
-void RippleSystem::useBackend(RippleBackend* backend) { installedBackend() = backend; }
-RippleBackend* RippleSystem::backend() { return installedBackend(); }
 
 Color RippleSystem::encodeHeight(float h) { return {std::max(h, 0.0f), std::max(-h, 0.0f), 0, 1}; }
 

@@ -74,9 +74,10 @@ public:
     const std::shared_ptr<RenderTexture>& newest() const { return _count % 2 ? _bufferPrev : _bufferCurrent; }
 
     /// The backend that takes over the passes (null: the CPU). Set and cleared by its owner (the
-    /// window), which outlives the engines it serves.
-    static void useBackend(RippleBackend* backend);
-    static RippleBackend* backend();
+    /// window), which outlives the engines it serves; not game state, so no engine resets it.
+    /// Inline, so the window's layer needs this header only, not the game's library.
+    static void useBackend(RippleBackend* backend) { backend_ = backend; }
+    static RippleBackend* backend() { return backend_; }
 
     /// Encodes and decodes a height as the buffers keep it.
     static Color encodeHeight(float h);
@@ -103,6 +104,8 @@ private:
     // A touch that lands outside the field is said once, not every frame it is held.
     bool _outsideSaid = false;
     bool _noShaderSaid = false;
+
+    inline static RippleBackend* backend_ = nullptr;
 
     std::shared_ptr<Material> GetMaterial(const std::shared_ptr<Shader>& shader);
     void UpdateWater();
