@@ -2,6 +2,7 @@
 // that decodes writes back to the same record; and the level manager's start-up path (load, move a
 // damaged file aside, fresh progress) always ends with usable progress and a file it can read again,
 // with a file it refused kept aside byte for byte.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,16 @@ bool sameRecord(const LevelDataNew& a, const LevelDataNew& b) {
            a.getHighScore() == b.getHighScore() && a.getIsGameStartedFirstTime() == b.getIsGameStartedFirstTime();
 }
 
+bool sameObject(const nrbf::ClassObject& a, const nrbf::ClassObject& b) {
+    auto same = [](const nrbf::Member& x, const nrbf::Member& y) {
+        return x.name == y.name && x.type == y.type && x.intValue == y.intValue && x.boolValue == y.boolValue &&
+               x.isNull == y.isNull && x.ints == y.ints && x.bools == y.bools;
+    };
+    // An empty library name is written as the game's own.
+    return (a.libraryName.empty() || a.libraryName == b.libraryName) && a.className == b.className &&
+           std::equal(a.members.begin(), a.members.end(), b.members.begin(), b.members.end(), same);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The stream reader alone: what it reads, it writes back to bytes that read the same.
     nrbf::ReadResult r = nrbf::read(bytes);
     fuzz::require(r.ok || !r.error.empty(), "a refused stream says why");
+    if (r.ok && !r.rootIsNull) {
+        nrbf::ReadResult back = nrbf::read(nrbf::write(r.object));
+        fuzz::require(back.ok && !back.rootIsNull && sameObject(r.object, back.object), "a read object writes back");
+    }
 
     ProgressFile::Loaded l = ProgressFile::decode(bytes, LevelDataNew::kClassName);
     fuzz::require(l.ok || !l.error.empty(), "a refused record says why");
