@@ -96,11 +96,13 @@ void RippleSystem::fields(Fields& f) {
     f("_bufferCurrent", _bufferCurrent);
     f("_outsideSaid", _outsideSaid);
     f("_noShaderSaid", _noShaderSaid);
+    f("_noBufferSaid", _noBufferSaid);
 }
 
 void RippleSystem::operations(Operations<RippleSystem>& o) { o.on("UpdateWater", &RippleSystem::UpdateWater); }
 
 void RippleSystem::OnEnable() {
+    _noBufferSaid = false;
     _touchDrops = 0;
     _lastDrop = glm::vec2(-1);
     // RenderTexture brings a side outside its range back with its own log line.
@@ -140,6 +142,13 @@ void RippleSystem::Update() {
     }
     m->setFloat("_DropSize", dropSize);
     m->setFloat("_Damping", damping);
+    if (!_bufferCurrent || !_bufferPrev) {
+        if (!_noBufferSaid)
+            Log::write("RippleSystem on '" + gameObject().name() +
+                       "' has lost a height buffer: the water stays still until it is enabled again");
+        _noBufferSaid = true;
+        return;
+    }
     if (RippleBackend* b = backend()) {
         b->adopt(_bufferCurrent);
         b->adopt(_bufferPrev);
@@ -205,6 +214,7 @@ void RippleSystem::UpdateWater() {
 
 void RippleSystem::runPass(const std::shared_ptr<RenderTexture>& source, const std::shared_ptr<RenderTexture>& target,
                            const Material& m, int pass) {
+    if (!source || !target) return;
     RippleBackend* b = backend();
     if (b && b->run(source, target, m, pass)) {
         _calmSteps = 0;

@@ -104,6 +104,7 @@ private:
     // A touch that lands outside the field is said once, not every frame it is held.
     bool _outsideSaid = false;
     bool _noShaderSaid = false;
+    bool _noBufferSaid = false;
 
     inline static RippleBackend* backend_ = nullptr;
 

@@ -206,6 +206,30 @@ TEST_F(RippleSystemTest, TouchOffTheFieldAddsNoDrop) {
     EXPECT_EQ(energy(), 0);
 }
 
+TEST_F(RippleSystemTest, ALostBufferStillsTheWaterWithOneLogLine) {
+    build({{"rainDrops", true}});
+    ripple->addDrop(texelUv(kMid, kMid));
+    frames(2);
+    Json none = nullptr;
+    ReadContext ctx;
+    JsonFieldReader r(Json{{"_bufferPrev", none}}, ctx);
+    ripple->fields(r);
+    std::uint64_t passes = Graphics::passesRun();
+    touch({10, 0, -3});
+    frames(3);
+    EXPECT_EQ(Graphics::passesRun(), passes);
+    int said = 0;
+    for (const std::string& l : logLines()) said += l.find("has lost a height buffer") != std::string::npos;
+    EXPECT_EQ(said, 1);
+    // Enabled again, it has a fresh pair and ripples.
+    ripple->gameObject().setActive(false);
+    ripple->gameObject().setActive(true);
+    frames(2);
+    ripple->addDrop(texelUv(kMid, kMid));
+    frames(2);
+    EXPECT_GT(energy(), 0);
+}
+
 TEST_F(RippleSystemTest, WithoutAShaderTheWaterStaysStillAndSaysSoOnce) {
     build({{"waterShader", nullptr}, {"rainDrops", true}});
     std::uint64_t passes = Graphics::passesRun();
