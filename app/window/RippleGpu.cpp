@@ -164,6 +164,7 @@ void RippleGpu::init() {
 bool RippleGpu::makeTarget(Target& t, int width, int height, GLenum format) {
     freeTarget(t);
     SavedState keep;
+    // Errors left by earlier calls are not this target's: clear them before judging it.
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
     glGenTextures(1, &t.gl.id);
@@ -203,8 +204,7 @@ RippleGpu::Buffer* RippleGpu::buffer(const std::shared_ptr<RenderTexture>& rt) {
         if (!makeTarget(b.heights, rt->width(), rt->height(), options_.targetFormat)) {
             if (!targetSaid_)
                 Log::write("Window: no render target of " + std::to_string(rt->width()) + "x" +
-                           std::to_string(rt->height()) + " for the water ripple's '" + rt->name() +
-                           "'; its waves are worked out on the CPU");
+                           std::to_string(rt->height()) + " for the water ripple; its waves are worked out on the CPU");
             targetSaid_ = true;
             b.failed = true;
             return nullptr;
