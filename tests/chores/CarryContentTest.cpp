@@ -15,40 +15,15 @@
 #include "engine/packages/TriggerActionUser.h"
 #include "engine/packages/VirtualInput.h"
 #include "level/GamePlay.h"
-#include "support/EngineHarness.h"
+#include "support/ContentCopyHarness.h"
 
 namespace ovalune {
 namespace {
 
 namespace fs = std::filesystem;
 
-class CarryContentTest : public test::EngineHarness {
+class CarryContentTest : public test::ContentCopyHarness {
 protected:
-    CarryContentTest() {
-        std::random_device rd;
-        content_ = fs::temp_directory_path() /
-                   ("ovalune-carry-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::copy(OVALUNE_CONTENT_DIR, content_, fs::copy_options::recursive);
-    }
-    ~CarryContentTest() override {
-        std::error_code ec;
-        fs::remove_all(content_, ec);
-    }
-
-    fs::path contentDir() const override { return content_; }
-
-    /// Rewrites one content file of the copy.
-    void edit(const std::string& file, const std::function<void(Json&)>& change) {
-        fs::path p = content_ / file;
-        Json doc;
-        {
-            std::ifstream in(p);
-            doc = Json::parse(in);
-        }
-        change(doc);
-        std::ofstream(p) << doc.dump(2);
-    }
-
     /// The game scene's catalogue row of `level`.
     static Json& row(Json& game, int level) {
         for (Json& o : game["objects"])
@@ -105,7 +80,6 @@ protected:
 
     bool completed() const { return on("/Canvas/pnlLevelUp") || on("/Canvas/pnlLvlUpRate"); }
 
-    fs::path content_;
 };
 
 TEST_F(CarryContentTest, APutDownWithoutItsTemplateEmptiesTheHandsWithOneLineAndTheChildrenStillCome) {

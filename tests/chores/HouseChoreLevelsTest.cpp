@@ -13,50 +13,15 @@
 #include "engine/packages/TriggerActionUser.h"
 #include "engine/packages/VirtualInput.h"
 #include "level/GamePlay.h"
-#include "support/EngineHarness.h"
+#include "support/ContentCopyHarness.h"
 
 namespace ovalune {
 namespace {
 
 namespace fs = std::filesystem;
 
-class HouseChoreLevelsTest : public test::EngineHarness {
+class HouseChoreLevelsTest : public test::ContentCopyHarness {
 protected:
-    HouseChoreLevelsTest() {
-        std::random_device rd;
-        content_ = fs::temp_directory_path() / ("ovalune-content-" + std::to_string(::getpid()) + "-" +
-                                               std::to_string(rd()));
-        fs::copy(OVALUNE_CONTENT_DIR, content_, fs::copy_options::recursive);
-    }
-    ~HouseChoreLevelsTest() override {
-        std::error_code ec;
-        fs::remove_all(content_, ec);
-    }
-
-    fs::path contentDir() const override { return content_; }
-
-    /// Rewrites one content file of the copy.
-    void edit(const std::string& file, const std::function<void(Json&)>& change) {
-        fs::path p = content_ / file;
-        Json doc;
-        {
-            std::ifstream in(p);
-            doc = Json::parse(in);
-        }
-        change(doc);
-        std::ofstream(p) << doc.dump(2);
-    }
-
-    /// The object named `name` anywhere under `objs` (a list of content objects).
-    static Json* findObject(Json& objs, const std::string& name) {
-        for (Json& o : objs) {
-            if (o.value("name", "") == name) return &o;
-            if (o.contains("children"))
-                if (Json* c = findObject(o["children"], name)) return c;
-        }
-        return nullptr;
-    }
-
     /// Starts the game scene on `level` (its tutorial seen) and runs to the end of the level start.
     void play(int level) {
         start();
@@ -92,7 +57,6 @@ protected:
         return n;
     }
 
-    fs::path content_;
 };
 
 TEST_F(HouseChoreLevelsTest, ASpotWithAnUnknownNameDoesNothingAndTheLevelTimesOut) {

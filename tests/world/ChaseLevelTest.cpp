@@ -17,7 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "level/GamePlay.h"
-#include "support/EngineHarness.h"
+#include "support/ContentCopyHarness.h"
 #include "world/followWayPoint.h"
 
 namespace ovalune {
@@ -27,31 +27,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kBaby = "/3DScene/Levels/Level24Items/Baby";
 
-class ChaseLevelTest : public test::EngineHarness {
+class ChaseLevelTest : public test::ContentCopyHarness {
 protected:
-    ChaseLevelTest() {
-        std::random_device rd;
-        content_ = fs::temp_directory_path() / ("ovalune-content-" + std::to_string(::getpid()) + "-" +
-                                               std::to_string(rd()));
-        fs::copy(OVALUNE_CONTENT_DIR, content_, fs::copy_options::recursive);
-    }
-    ~ChaseLevelTest() override {
-        std::error_code ec;
-        fs::remove_all(content_, ec);
-    }
-
-    fs::path contentDir() const override { return content_; }
-
     /// Rewrites level 24's objects in the copy of the content.
     void editLevel(const std::function<void(Json& items)>& change) {
-        fs::path p = content_ / "levels/level_24.json";
-        Json doc;
-        {
-            std::ifstream in(p);
-            doc = Json::parse(in);
-        }
-        change(doc["objects"][0]);
-        std::ofstream(p) << doc.dump(2);
+        edit("levels/level_24.json", [&](Json& doc) { change(doc["objects"][0]); });
     }
     static Json& child(Json& parent, const std::string& name) {
         for (Json& c : parent["children"])
@@ -84,7 +64,6 @@ protected:
                              [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
 
-    fs::path content_;
 };
 
 // The baby's frames per route are the same at any frame rate; the clock's seconds are not, so the

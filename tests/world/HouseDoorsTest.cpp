@@ -17,7 +17,7 @@
 #include "engine/packages/VirtualInput.h"
 #include "engine/physics/Collider.h"
 #include "level/GamePlay.h"
-#include "support/EngineHarness.h"
+#include "support/ContentCopyHarness.h"
 #include "engine/physics/BoxCollider.h"
 #include "world/h005_openAnim_S.h"
 #include "world/h005_openDoor_S.h"
@@ -27,42 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HouseDoorsTest : public test::EngineHarness {
+class HouseDoorsTest : public test::ContentCopyHarness {
 protected:
-    HouseDoorsTest() {
-        std::random_device rd;
-        content_ = fs::temp_directory_path() /
-                   ("ovalune-content-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::copy(OVALUNE_CONTENT_DIR, content_, fs::copy_options::recursive);
-    }
-    ~HouseDoorsTest() override {
-        std::error_code ec;
-        fs::remove_all(content_, ec);
-    }
-
-    fs::path contentDir() const override { return content_; }
-
-    /// Rewrites one content file of the copy.
-    void edit(const std::string& file, const std::function<void(Json&)>& change) {
-        fs::path p = content_ / file;
-        Json doc;
-        {
-            std::ifstream in(p);
-            doc = Json::parse(in);
-        }
-        change(doc);
-        std::ofstream(p) << doc.dump(2);
-    }
-
-    static Json* findObject(Json& objs, const std::string& name) {
-        for (Json& o : objs) {
-            if (o.value("name", "") == name) return &o;
-            if (o.contains("children"))
-                if (Json* c = findObject(o["children"], name)) return c;
-        }
-        return nullptr;
-    }
-
     void play(int level) {
         start();
         engine().settings().setInt("Policy", 2);
@@ -98,7 +64,6 @@ protected:
     }
 
     GameObject* mother = nullptr;
-    fs::path content_;
 };
 
 // Each one told to open (as a typed number does) swings or slides out of the front of what it
