@@ -101,7 +101,13 @@ void BM_ChoreLevelFrame(benchmark::State& state) {
     }
     state.counters["objects"] = static_cast<double>(engine->objectCount());
 }
-BENCHMARK(BM_ChoreLevelFrame)->Arg(0)->Arg(3)->Arg(7)->Arg(20)->Arg(22)->ArgName("level");
+// Every 3D level but the chase (its baby ends the level within the timing): which is the
+// heaviest changes with the content around the mother's start.
+BENCHMARK(BM_ChoreLevelFrame)
+    ->Arg(0)
+    ->Args({1})->Args({3})->Args({5})->Args({7})->Args({9})->Args({11})->Args({13})->Args({15})->Args({17})
+    ->Args({19})->Args({20})->Args({21})->Args({22})->Args({23})->Args({25})->Args({26})
+    ->ArgName("level");
 
 }  // namespace
 }  // namespace ovalune::bench

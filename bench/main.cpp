@@ -66,7 +66,7 @@ const Figure kFigures[] = {
      "BM_InterstitialDirect", "the fifth network's adapter asked directly", nullptr, 0, 0, 0, "reported"},
     {"Home-room frame, level 2 of the game scene, a fruit dragged (Engine::step)", "BM_HomeRoomFrame/drag:1",
      "BM_HomeRoomFrame/drag:0", "the same frame, room idle", nullptr, 0, 0, 0, "reported"},
-    {"3D level frame, level 22 of the game scene, the mother walking (Engine::step)", "BM_ChoreLevelFrame/level:22",
+    {"3D level frame, level 7 of the game scene (the heaviest), the mother walking (Engine::step)", "BM_ChoreLevelFrame/level:7",
      "BM_ChoreLevelFrame/level:0", "an empty scene's frame", nullptr, 100000, 0, 0, "<= 0.1 ms"},
     {"Water ripple wave step, 256 x 256 height field (the CPU pass)", "BM_RippleStepPass", "BM_RippleStepPlainLoop",
      "plain loop over float arrays", nullptr, 0, 0, 0, "reported"},

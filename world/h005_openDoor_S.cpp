@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
@@ -95,9 +96,32 @@ void h005_openDoor_S::keyEnter() {
     }
 }
 
+const std::vector<Collider*>& h005_openDoor_S::overlapping() {
+    OverlapCache& c = overlapCache_;
+    const glm::vec3 at = transform().position();
+    if (c.frame != Time::frameCount() || c.fixedTime != Time::fixedTime() || c.at != at) {
+        c.frame = Time::frameCount();
+        c.fixedTime = Time::fixedTime();
+        c.at = at;
+        c.found = Physics::overlapBox(at, half);
+    }
+    return c.found;
+}
+
+bool h005_openDoor_S::labelsShow(const std::vector<Collider*>& found) const {
+    std::size_t k = 0;
+    for (Collider* c : found) {
+        if (!isDoor(c)) continue;
+        if (k >= allDoor.size() || allDoor[k].get() != &c->gameObject()) return false;
+        if (keyNumberP && (k >= keyNumbers.size() || !keyNumbers[k])) return false;
+        ++k;
+    }
+    return k == allDoor.size();
+}
+
 void h005_openDoor_S::exitDoor() {
     if (dis <= 0.1f) return;
-    std::vector<Collider*> found = Physics::overlapBox(transform().position(), half);
+    const std::vector<Collider*>& found = overlapping();
     int doors = 0;
     for (std::size_t i = 1; i < found.size(); ++i)
         if (isDoor(found[i])) ++doors;
@@ -105,8 +129,12 @@ void h005_openDoor_S::exitDoor() {
 }
 
 void h005_openDoor_S::addFindDoor() {
-    for (Collider* c : Physics::overlapBox(transform().position(), half)) {
+    const std::vector<Collider*>& found = overlapping();
+    for (Collider* c : found) {
         if (!isDoor(c)) continue;
+        // The same doors in the same order already carry their labels: labelling them again
+        // would hang the very same numbers.
+        if (!on && labelsShow(found)) return;
         destroy();
         on = true;
         findDoor();
@@ -115,7 +143,8 @@ void h005_openDoor_S::addFindDoor() {
 }
 
 void h005_openDoor_S::findDoor() {
-    std::vector<Collider*> found = Physics::overlapBox(transform().position(), half);
+    // A copy: the labels instantiated below must not meet a cache refilled under them.
+    const std::vector<Collider*> found = overlapping();
     allCount = 0;
     for (Collider* c : found)
         if (isDoor(c)) ++allCount;

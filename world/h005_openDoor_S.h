@@ -3,6 +3,7 @@
 // opens or closes door k (with "Fire2" held, the doors from the tenth on).
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -36,6 +37,17 @@ private:
     glm::vec3 parentNowPosition{0}, parentLastPosition{0};
     float dis = 0;  // how far the player moved over the last 0.2 s
     bool missingLabelReported_ = false;  // a missing template is logged once, not every step
+
+    // What the search box overlapped, kept for the rest of one step: every trigger-stay call of a
+    // step asks the same question, and the answer cannot change until the box or the world moves.
+    struct OverlapCache {
+        std::int64_t frame = -1;
+        double fixedTime = -1;
+        glm::vec3 at{0};
+        std::vector<Collider*> found;
+    } overlapCache_;
+    const std::vector<Collider*>& overlapping();
+    bool labelsShow(const std::vector<Collider*>& found) const;
 
     static bool isDoor(const Collider* c);
     glm::vec3 parentPosition() const;
