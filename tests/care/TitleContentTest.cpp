@@ -9,6 +9,7 @@
 #include "care/GUIManager.h"
 #include "care/RatePanel.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -105,9 +106,11 @@ TEST_F(TitleContentTest, MenuDecorationsMoveWithoutEverTakingAPress) {
         loadAndStart(c.scene);
         GameObject* decorRoot = GameObject::find(c.decorations);
         ASSERT_NE(decorRoot, nullptr);
-        std::vector<GameObject*> decor = below(*decorRoot);
+        // Weak references: a fly-out decoration destroys itself when its animation ends.
+        std::vector<Ref<GameObject>> decor;
         std::vector<Pose> before;
-        for (GameObject* g : decor) {
+        for (GameObject* g : below(*decorRoot)) {
+            decor.emplace_back(g);
             EXPECT_EQ(g->getComponent<Collider2D>(), nullptr) << g->transform().path();
             EXPECT_EQ(g->getComponent<Collider>(), nullptr) << g->transform().path();
             if (const Graphic* gr = g->getComponent<Graphic>()) {
@@ -124,6 +127,7 @@ TEST_F(TitleContentTest, MenuDecorationsMoveWithoutEverTakingAPress) {
         }
         int moved = 0;
         for (std::size_t i = 0; i < decor.size(); ++i) {
+            if (!decor[i]) continue;
             const Pose now = poseOf(*decor[i]);
             moved += glm::distance(now.position, before[i].position) > 1e-3f ||
                      std::abs(glm::dot(now.rotation, before[i].rotation)) < 0.9999f;

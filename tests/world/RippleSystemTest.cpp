@@ -212,7 +212,8 @@ TEST_F(RippleSystemTest, ALostBufferStillsTheWaterWithOneLogLine) {
     frames(2);
     Json none = nullptr;
     ReadContext ctx;
-    JsonFieldReader r(Json{{"_bufferPrev", none}}, ctx);
+    const Json doc{{"_bufferPrev", none}};  // the reader keeps a reference: not a temporary
+    JsonFieldReader r(doc, ctx);
     ripple->fields(r);
     std::uint64_t passes = Graphics::passesRun();
     touch({10, 0, -3});
