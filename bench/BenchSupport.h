@@ -16,6 +16,12 @@ constexpr double kFrameDt = 1.0 / 60.0;
 /// An engine with in-memory settings and an empty content folder, so that nothing on disk
 /// (build list, assets) changes what a benchmark measures.
 std::unique_ptr<Engine> makeBenchEngine();
+/// The same engine on the game's own content folder (found from the source tree, so a
+/// benchmark runs from any build folder).
+std::unique_ptr<Engine> makeContentEngine();
+/// makeContentEngine() with `level` stored as the current one and the consent and tutorial
+/// seen, so that loading "Game" plays it.
+std::unique_ptr<Engine> makeLevelEngine(int level);
 
 /// Heap use seen by the binary's replacement operator new/delete while tracking is on. Timed
 /// loops run with it off (one branch per allocation); memory is measured in a separate pass.

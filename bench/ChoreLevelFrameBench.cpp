@@ -5,14 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
 
 #include "bench/BenchSupport.h"
-#include "engine/EngineSystems.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
-#include "engine/io/SettingsStore.h"
 #include "engine/packages/VirtualInput.h"
 #include "engine/render/Screen.h"
 #include "level/GamePlay.h"
@@ -24,22 +20,6 @@ namespace {
 constexpr double kWarmUpSeconds = 6;
 constexpr int kCircleFrames = 240;     // one turn of the mother's circle, 4 s
 constexpr int kRewindFrames = 60 * 30;  // wind the clock back every 30 s of play
-
-std::filesystem::path contentFolder() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
-
-std::unique_ptr<Engine> makeGameEngine(int level) {
-    Log::setEcho(false);
-    Log::clear();
-    Engine::Options o;
-    o.contentDir = contentFolder();
-    o.seed = 1;
-    o.systems = engineSystems();
-    auto engine = std::make_unique<Engine>(o);
-    engine->settings().setInt("Policy", 2);
-    engine->settings().setInt("Tutorial", 1);
-    engine->settings().setInt("CurrentLevel", level);
-    return engine;
-}
 
 // The clock of the running level, through its field list (it is private to GamePlay).
 float* levelClock() {
@@ -53,7 +33,7 @@ float* levelClock() {
 // Argument: the level played (0: an empty scene on the same engine set-up, the baseline).
 void BM_ChoreLevelFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    auto engine = makeGameEngine(level);
+    auto engine = makeLevelEngine(level);
     Screen::setSize(1280, 720);
     if (level > 0) {
         engine->requestLoad("Game", nullptr);

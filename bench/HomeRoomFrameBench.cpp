@@ -6,15 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
 
 #include "bench/BenchSupport.h"
-#include "engine/EngineSystems.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSource.h"
-#include "engine/io/SettingsStore.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -26,22 +22,6 @@ namespace {
 constexpr double kWarmUpSeconds = 7;
 constexpr int kSwingFrames = 60;  // one pass of the drag along the counter and back
 
-std::filesystem::path contentFolder() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
-
-std::unique_ptr<Engine> makeGameEngine() {
-    Log::setEcho(false);
-    Log::clear();
-    Engine::Options o;
-    o.contentDir = contentFolder();
-    o.seed = 1;
-    o.systems = engineSystems();
-    auto engine = std::make_unique<Engine>(o);
-    engine->settings().setInt("Policy", 2);
-    engine->settings().setInt("Tutorial", 1);
-    engine->settings().setInt("CurrentLevel", 2);
-    return engine;
-}
-
 glm::vec2 screenOf(const GameObject& g) {
     const Collider2D* c = g.getComponent<Collider2D>();
     return glm::vec2(Camera::main()->worldToScreenPoint(c ? c->bounds().center : g.transform().position()));
@@ -51,7 +31,7 @@ glm::vec2 screenOf(const GameObject& g) {
 // (it never reaches the machine); 0: the same scene and warm-up, the pointer up.
 void BM_HomeRoomFrame(benchmark::State& state) {
     const bool dragging = state.range(0) != 0;
-    auto engine = makeGameEngine();
+    auto engine = makeLevelEngine(2);
     Screen::setSize(1280, 720);
     engine->requestLoad("Game", nullptr);
     for (int i = 0; i < 10 && engine->sceneLoadPending(); ++i) engine->step(kFrameDt);

@@ -3,29 +3,12 @@
 // lookups should cost next to nothing once the first frames have run.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 #include "bench/BenchSupport.h"
-#include "engine/EngineSystems.h"
-#include "engine/core/Log.h"
 
 namespace ovalune::bench {
 namespace {
 
 constexpr int kWarmUpFrames = 10;
-
-// The game's content folder, found from this file so the benchmark runs from any build dir.
-std::filesystem::path contentFolder() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
-
-std::unique_ptr<Engine> makeContentEngine() {
-    Log::setEcho(false);
-    Log::clear();
-    Engine::Options o;
-    o.contentDir = contentFolder();
-    o.seed = 1;
-    o.systems = engineSystems();
-    return std::make_unique<Engine>(o);
-}
 
 // Argument 0: an empty scene on the same engine set-up; 1: the MainMenu scene from the content.
 void BM_MainMenuFrame(benchmark::State& state) {

@@ -18,18 +18,12 @@
 #include "engine/packages/AdSandbox.h"
 #include "engine/packages/VirtualInput.h"
 #include "engine/render/Screen.h"
+#include "support/ScratchDirTest.h"
 
 namespace ovalune::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;
@@ -38,26 +32,8 @@ std::vector<std::string> linesOf(const std::string& text) {
     return out;
 }
 
-class RecordReplayTest : public ::testing::Test {
+class RecordReplayTest : public ScratchDirTest {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("ovalune-record-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(root_);
-        Log::clear();
-        Log::setEcho(false);
-    }
-    void TearDown() override {
-        Log::setEcho(true);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
-    void write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root_ / rel).parent_path());
-        std::ofstream(root_ / rel) << text;
-    }
-
     // A small game: a start scene and a second one, nothing that needs the real content.
     fs::path smallContent() {
         write("content/build.json", R"({"scenes": ["Start", "Second"]})");
@@ -81,7 +57,6 @@ class RecordReplayTest : public ::testing::Test {
     }
     std::string output() const { return out_.str(); }
 
-    fs::path root_;
     std::ostringstream out_;
 };
 

@@ -20,18 +20,12 @@
 #include "engine/core/Time.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/render/Screen.h"
+#include "support/ScratchDirTest.h"
 
 namespace ovalune::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 /// A player's hand on the mouse: one step at a time, each frame until it says it is done.
 class MousePlayer {
@@ -113,23 +107,13 @@ class MousePlayer {
     std::size_t next_ = 0;
 };
 
-class RecordWindowTest : public ::testing::Test {
+class RecordWindowTest : public ScratchDirTest {
   protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("ovalune-recwin-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(root_);
-        Log::clear();
-        Log::setEcho(false);
+        ScratchDirTest::SetUp();
     }
-    void TearDown() override {
-        Log::setEcho(true);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
 };
 
 // Waits until `scene` is the active one, then `settle` seconds more.

@@ -13,36 +13,22 @@
 #include "app/ScenarioProbe.h"
 #include "engine/core/Log.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ScratchDirTest.h"
 
 namespace ovalune::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScenarioRunnerTest : public ::testing::Test {
+class ScenarioRunnerTest : public ScratchDirTest {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() /
-                ("ovalune-runner-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(root_ / "content" / "scenes");
+        ScratchDirTest::SetUp();
         write("content/build.json", R"({"scenes": ["Start", "Second"]})");
         write("content/scenes/Start.json", R"({"objects": [
             {"name": "Canvas", "components": [{"type": "ScenarioProbe", "fields": {"count": 3, "target": "/Canvas/Panel"}}],
              "children": [{"name": "Panel", "active": false}]}]})");
         write("content/scenes/Second.json", R"({"objects": [{"name": "Board"}]})");
-        Log::clear();
-        Log::setEcho(false);
-    }
-    void TearDown() override {
-        Log::setEcho(true);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
-    void write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root_ / rel).parent_path());
-        std::ofstream(root_ / rel) << text;
     }
 
     int run(const std::string& script, bool fresh = false, std::vector<std::string> config = {}) {
@@ -58,7 +44,6 @@ class ScenarioRunnerTest : public ::testing::Test {
     }
     std::string output() const { return out_.str(); }
 
-    fs::path root_;
     std::ostringstream out_;
 };
 

@@ -44,10 +44,7 @@ protected:
 
     void play(int level) {
         start();
-        engine().settings().setInt("Policy", 2);
-        engine().settings().setInt("Tutorial", 1);
-        engine().settings().setInt("CurrentLevel", level);
-        loadAndStart("Game");
+        loadLevel(level);
         // Playable a second after the start, or after the level's intro camera.
         for (int i = 0; i < 600 && GamePlay::instance->timeStop; ++i) frames(1);
         ASSERT_FALSE(GamePlay::instance->timeStop) << "the level did not start";

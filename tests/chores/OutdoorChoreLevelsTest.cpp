@@ -33,10 +33,7 @@ protected:
 
     /// Starts the game scene on `level` (its tutorial seen) and runs to the end of the level start.
     void play(int level) {
-        engine().settings().setInt("Policy", 2);
-        engine().settings().setInt("Tutorial", 1);
-        engine().settings().setInt("CurrentLevel", level);
-        loadAndStart("Game");
+        loadLevel(level);
         runFor(1.2);
         ASSERT_FALSE(GamePlay::instance->timeStop) << "level " << level << " did not start";
     }

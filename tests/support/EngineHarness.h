@@ -87,6 +87,15 @@ protected:
         frames(1);  // Start runs at the beginning of the next
     }
 
+    /// Loads the game scene on `level` as a returning player would find it: the consent given
+    /// and the tutorial seen.
+    void loadLevel(int level) {
+        engine().settings().setInt("Policy", 2);
+        engine().settings().setInt("Tutorial", 1);
+        engine().settings().setInt("CurrentLevel", level);
+        loadAndStart("Game");
+    }
+
     const std::vector<std::string>& logLines() const { return Log::lines(); }
     bool logged(const std::string& line) const { return Log::contains(line); }
     std::string lastLog() const { return Log::lines().empty() ? "" : Log::lines().back(); }

@@ -44,10 +44,7 @@ protected:
     /// Starts level 24 (its tutorial seen) and runs its first frame.
     void play() {
         start();
-        engine().settings().setInt("Policy", 2);
-        engine().settings().setInt("Tutorial", 1);
-        engine().settings().setInt("CurrentLevel", 24);
-        loadAndStart("Game");
+        loadLevel(24);
     }
 
     static bool on(const std::string& path) {

@@ -15,10 +15,10 @@
 #include "engine/core/Transform.h"
 #include "engine/packages/TriggerActionUser.h"
 #include "engine/packages/VirtualInput.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "level/GamePlay.h"
 #include "support/ContentCopyHarness.h"
-#include "engine/physics/BoxCollider.h"
 #include "world/h005_openAnim_S.h"
 #include "world/h005_openDoor_S.h"
 
@@ -31,10 +31,7 @@ class HouseDoorsTest : public test::ContentCopyHarness {
 protected:
     void play(int level) {
         start();
-        engine().settings().setInt("Policy", 2);
-        engine().settings().setInt("Tutorial", 1);
-        engine().settings().setInt("CurrentLevel", level);
-        loadAndStart("Game");
+        loadLevel(level);
         runFor(4.5);  // past an intro camera
         ASSERT_FALSE(GamePlay::instance->timeStop) << "the level did not start";
         mother = GameObject::find("/3DScene/Mother");

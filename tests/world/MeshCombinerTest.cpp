@@ -322,10 +322,7 @@ protected:
     std::filesystem::path contentDir() const override { return OVALUNE_CONTENT_DIR; }
     void SetUp() override {
         EngineHarness::SetUp();
-        engine().settings().setInt("Policy", 2);
-        engine().settings().setInt("Tutorial", 1);
-        engine().settings().setInt("CurrentLevel", 19);
-        loadAndStart("Game");
+        loadLevel(19);
         runFor(1);  // the level under way: what was merged has stayed merged
     }
 };

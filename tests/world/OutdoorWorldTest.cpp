@@ -27,10 +27,7 @@ protected:
     /// Level 19 (the fire, indoors): a 3D level whose own objects leave the outside alone.
     void SetUp() override {
         EngineHarness::SetUp();
-        engine().settings().setInt("Policy", 2);
-        engine().settings().setInt("Tutorial", 1);
-        engine().settings().setInt("CurrentLevel", 19);
-        loadAndStart("Game");
+        loadLevel(19);
     }
 
     /// Objects in `t`'s hierarchy, `t` included.
